@@ -1,0 +1,93 @@
+# Shared build settings and helpers for every target of the tree.
+
+set(ORCH_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+if(ORCH_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(ORCH_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+find_program(ORCH_CCACHE ccache)
+if(ORCH_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ORCH_CCACHE})
+endif()
+
+# orch_sources(VAR dir...) : the .cpp files of the given folders (not recursive).
+function(orch_sources var)
+  set(all)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND all ${found})
+  endforeach()
+  set(${var} ${all} PARENT_SCOPE)
+endfunction()
+
+# orch_logic_library(name dir...) : a static library of plain C++ (no Qt).
+function(orch_logic_library name)
+  orch_sources(srcs ${ARGN})
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ORCH_WARNINGS})
+endfunction()
+
+# orch_ui_library(name dir...) : a static library of windows (Qt Widgets allowed).
+function(orch_ui_library name)
+  orch_sources(srcs ${ARGN})
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ORCH_WARNINGS})
+  target_link_libraries(${name} PUBLIC Qt6::Widgets)
+endfunction()
+
+# orch_gtests(name LABEL label DIRS dir... LIBS lib...) : one GoogleTest
+# executable from every test_*.cpp of the folders, its cases registered one by one.
+function(orch_gtests name)
+  cmake_parse_arguments(A "" "LABEL" "DIRS;LIBS" ${ARGN})
+  set(srcs)
+  foreach(dir ${A_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/test_*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${name} PRIVATE ORCH_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                                             ORCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# orch_qtests(LABEL label DIRS dir... LIBS lib...) : one Qt Test executable per
+# tst_*.cpp, run on the offscreen platform.
+function(orch_qtests)
+  cmake_parse_arguments(A "" "LABEL" "DIRS;LIBS" ${ARGN})
+  foreach(dir ${A_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tst_*.cpp)
+    foreach(src ${found})
+      get_filename_component(base ${src} NAME_WE)
+      add_executable(${base} ${src})
+      set_target_properties(${base} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      target_include_directories(${base} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+      target_link_libraries(${base} PRIVATE ${A_LIBS} Qt6::Test Qt6::Widgets)
+      target_compile_definitions(${base} PRIVATE ORCH_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                                                 ORCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+      add_test(NAME ${base} COMMAND ${base})
+      set_tests_properties(${base} PROPERTIES LABELS ${A_LABEL} TIMEOUT 300
+                           ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endforeach()
+  endforeach()
+endfunction()

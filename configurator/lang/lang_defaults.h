@@ -1,0 +1,10 @@
+#pragma once
+#include <vector>
+
+struct LangDefault {
+    int index;
+    const char* text; // UTF-8
+};
+
+// The 209 entries of the string table that hold English texts by default.
+const std::vector<LangDefault>& built_in_english();

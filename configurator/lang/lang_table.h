@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The numbered string table: every text the configurator shows. Built-in
+// English defaults, overridden entry by entry from a language file.
+class LangTable {
+public:
+    static constexpr int kLangCount = 1100;
+
+    LangTable() = default; // empty until Default_Lang_Table
+
+    // Clears the table and fills the 1100 built-in defaults.
+    void Default_Lang_Table();
+
+    // Applies a language file to the current table. Lines that break the
+    // rules are skipped; a file that cannot be read changes nothing.
+    // Returns false when the file could not be read at all.
+    bool Load_Lang_File(const std::filesystem::path& file);
+
+    // Entry `index` (UTF-8); an index outside the table gives an empty text.
+    const std::string& text(int index) const;
+    const std::string& operator[](int index) const { return text(index); }
+
+    int Lang_Count() const { return static_cast<int>(entries_.size()); }
+
+    // Applies the lines of an already decoded language text.
+    void apply_lines(const std::vector<std::string>& lines);
+
+private:
+    std::vector<std::string> entries_;
+};
+
+// Defaults, then <language>.lng from `language_folder` (found ignoring case);
+// without that file `language` becomes "English" and English.lng, if
+// present, corrects the defaults.
+void Load_Language(LangTable& table, std::string& language,
+                   const std::filesystem::path& language_folder);

@@ -1,0 +1,47 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "configurator/lang/lang_table.h"
+
+// What Orchestor.xml stores.
+struct ConfSettings {
+    std::string projectname;
+    std::string ipaddress = "192.168.2.205";
+    std::string language = "English";
+    bool enable_internet = false;
+    bool enable_update = false;
+    bool enable_jump_field_tables = false;
+    bool Double_Click_Auto_Size = false;
+};
+
+// The configurator's program-wide state: made once in main() and handed to
+// the windows by reference. Tests make as many as they need.
+struct AppState {
+    static constexpr const char* SW_Code = "SW40918";
+    static constexpr const char* SW_Desc = "NMEA 2000 / PROFIBUS Slave - Converter";
+    static constexpr const char* Win_Title = "Vantrel - Configurator SW40918 - NMEA 2000 / PROFIBUS Slave ";
+
+    std::filesystem::path Path_Exe;      // the workspace: program folder or --workspace
+    std::filesystem::path Path_Master;
+    std::filesystem::path Path_Projects;
+    std::filesystem::path Path_Language;
+
+    std::filesystem::path Proj_Path;     // empty: no project open
+    std::filesystem::path File_ParGen;
+    std::filesystem::path File_Receive;
+    std::filesystem::path File_Transmit;
+
+    ConfSettings Conf_Settings;
+    LangTable Lang_Table;
+
+    // Row clipboard of the frame tables, shared by both lists for the whole run.
+    std::vector<std::string> SL_Copy_Row;
+
+    bool project_open() const { return !Proj_Path.empty(); }
+    const std::string& text(int index) const { return Lang_Table.text(index); }
+
+    // Recomputes the three project file paths from Proj_Path.
+    void Set_Files();
+};

@@ -1,0 +1,39 @@
+#include "configurator/shell/ui/window_style.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+void apply_window_style(QWidget* window)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(0xF8, 0xF7, 0xED));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    window->setFont(font);
+}
+
+TitleArea make_title_area(QWidget* window, const QString& sw_code)
+{
+    TitleArea area;
+    area.L_SW_Code = new QLabel(sw_code, window);
+    area.L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
+    QFont big = area.L_SW_Code->font();
+    big.setPixelSize(32);
+    area.L_SW_Code->setFont(big);
+    area.L_SW_Code->setStyleSheet(QStringLiteral("color: grey;"));
+    area.L_SW_Code->move(16, 8);
+    area.L_SW_Code->adjustSize();
+
+    area.L_SW_Desc = new QLabel(window);
+    area.L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    QFont bold = area.L_SW_Desc->font();
+    bold.setBold(true);
+    area.L_SW_Desc->setFont(bold);
+    area.L_SW_Desc->setStyleSheet(QStringLiteral("color: grey;"));
+    area.L_SW_Desc->move(16, 42);
+    return area;
+}

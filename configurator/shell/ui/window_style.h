@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <string>
+
+class QLabel;
+class QWidget;
+
+// The look shared by every configurator window: background F8F7ED, Verdana
+// 11 px, and a title area with the software code large and grey and the
+// window's description below it in grey bold.
+struct TitleArea {
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+};
+
+void apply_window_style(QWidget* window);
+
+// Creates L_SW_Code at (16, 8) and L_SW_Desc at (16, 42) as children of `window`.
+TitleArea make_title_area(QWidget* window, const QString& sw_code);
+
+// UTF-8 text of the logic layer to a Qt string.
+inline QString qs(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }

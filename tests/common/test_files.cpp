@@ -1,0 +1,130 @@
+#include "common/atomic_file.h"
+#include "common/path_ci.h"
+#include "common/xml_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TEST(AtomicFile, WritesAndReplacesWithoutLeavingTemporaries)
+{
+    TempDir dir;
+    const auto target = dir / "bank.bin";
+    ASSERT_TRUE(write_file_atomic(target, std::string("old")));
+    ASSERT_TRUE(write_file_atomic(target, std::string("new\0bytes", 9)));
+    EXPECT_EQ(slurp(target), std::string("new\0bytes", 9));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicFile, FailureInReadOnlyFolderKeepsOldFileAndSaysWhy)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TempDir dir;
+    const auto target = dir / "ParGen.xml";
+    spit(target, "old");
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const WriteResult r = write_file_atomic(target, "new");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("ParGen.xml"), std::string::npos);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(slurp(target), "old");
+}
+
+TEST(AtomicFile, MissingFolderIsAnErrorNotACrash)
+{
+    TempDir dir;
+    const WriteResult r = write_file_atomic(dir / "no" / "such" / "file", "x");
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+}
+
+TEST(PathCi, FindsAnySpellingAndPrefersTheExactOne)
+{
+    TempDir dir;
+    fs::create_directory(dir / "MASTER");
+    spit(dir / "MASTER" / "Sim40918.SIM", "fw");
+    EXPECT_EQ(find_entry_ci(dir.path(), "master"), dir / "MASTER");
+    EXPECT_TRUE(exists_ci(dir.path(), "Master"));
+    EXPECT_FALSE(exists_ci(dir.path(), "MASTERS"));
+    EXPECT_EQ(resolve_ci(dir.path(), "master/sim40918.sim"), dir / "MASTER" / "Sim40918.SIM");
+    // a missing tail is kept as written
+    EXPECT_EQ(resolve_ci(dir.path(), "master/new.bin"), dir / "MASTER" / "new.bin");
+    EXPECT_FALSE(find_entry_ci(dir / "nowhere", "x").has_value());
+}
+
+TEST(XmlFile, RootIsFirstElementAfterDeclarationAndComments)
+{
+    TempDir dir;
+    spit(dir / "a.xml", "<?xml version=\"1.0\"?><!-- hand edited --><Anything><x>1</x></Anything><!--c-->");
+    pugi::xml_document doc;
+    const auto r = load_xml_file(dir / "a.xml", doc);
+    ASSERT_EQ(r.status, XmlLoadStatus::Loaded);
+    EXPECT_STREQ(r.root.name(), "Anything");
+    EXPECT_STREQ(child_text_or_null(r.root, "x"), "1");
+    EXPECT_EQ(child_text_or_null(r.root, "y"), nullptr);
+}
+
+TEST(XmlFile, MissingMalformedAndHostileFiles)
+{
+    TempDir dir;
+    pugi::xml_document doc;
+    EXPECT_EQ(load_xml_file(dir / "none.xml", doc).status, XmlLoadStatus::Missing);
+
+    spit(dir / "bad.xml", "<a><b></a>");
+    auto r = load_xml_file(dir / "bad.xml", doc);
+    EXPECT_EQ(r.status, XmlLoadStatus::Malformed);
+    EXPECT_NE(r.message.find("line 1"), std::string::npos);
+
+    spit(dir / "bin.xml", std::string("\x00\xff\xfe garbage", 12));
+    EXPECT_EQ(load_xml_file(dir / "bin.xml", doc).status, XmlLoadStatus::Malformed);
+
+    spit(dir / "empty.xml", "<!-- only a comment -->");
+    EXPECT_EQ(load_xml_file(dir / "empty.xml", doc).status, XmlLoadStatus::Malformed);
+
+    // An external entity is never fetched nor expanded.
+    spit(dir / "xxe.xml", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><v>&e;</v></r>");
+    r = load_xml_file(dir / "xxe.xml", doc);
+    if (r.status == XmlLoadStatus::Loaded) {
+        EXPECT_EQ(std::string(r.root.child("v").text().get()).find("root:"), std::string::npos);
+    }
+
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    for (int i = 0; i < 100000; ++i) deep += "</a>";
+    spit(dir / "deep.xml", deep);
+    EXPECT_EQ(load_xml_file(dir / "deep.xml", doc).status, XmlLoadStatus::Loaded);
+
+    fs::create_directory(dir / "folder.xml");
+    EXPECT_EQ(load_xml_file(dir / "folder.xml", doc).status, XmlLoadStatus::Unreadable);
+}
+
+TEST(XmlFile, WritesRootThenCommentWithoutDeclarationOrIndentation)
+{
+    TempDir dir;
+    pugi::xml_document doc;
+    auto root = start_project_document(doc, "Par_Gen");
+    root.append_child("NMEA2000_BAUDRATE").text().set("5");
+    root.append_child("EMPTY");
+    std::string error;
+    ASSERT_TRUE(save_xml_file(doc, dir / "ParGen.xml", error)) << error;
+    EXPECT_EQ(slurp(dir / "ParGen.xml"),
+              "<Par_Gen><NMEA2000_BAUDRATE>5</NMEA2000_BAUDRATE><EMPTY/></Par_Gen><!--SW_VERSION = 1.000-->");
+}
+
+TEST(AtomicFile, TargetThatIsAFolderFailsAndLeavesIt)
+{
+    // Works as root too, where read-only folders do not stop a write.
+    TempDir dir;
+    fs::create_directory(dir / "bank.bin");
+    spit(dir / "bank.bin" / "inside", "keep");
+    const WriteResult r = write_file_atomic(dir / "bank.bin", "new");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(slurp(dir / "bank.bin" / "inside"), "keep");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}

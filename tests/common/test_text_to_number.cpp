@@ -1,0 +1,39 @@
+#include "common/text_to_number.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* text;
+    int expected;
+};
+
+class TextToNumber : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TextToNumber, ConvertsOrGivesDefault)
+{
+    const Case& c = GetParam();
+    EXPECT_EQ(Text_To_Number(c.text, -7), c.expected) << "text: [" << c.text << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextToNumber,
+    ::testing::Values(
+        Case{"0", 0}, Case{"123", 123}, Case{"+5", 5}, Case{"-5", -5}, Case{"   42", 42},
+        Case{"007", 7},
+        // hex prefixes, either case of digits
+        Case{"$186A0", 100000}, Case{"0x1f", 31}, Case{"0X1F", 31}, Case{"x10", 16}, Case{"X10", 16},
+        Case{"-$10", -16}, Case{" $ff", 255},
+        // 32-bit patterns
+        Case{"$FFFFFFFF", -1}, Case{"$80000000", INT32_MIN}, Case{"$000000001", 1},
+        Case{"$100000000", -7},
+        // decimal range
+        Case{"2147483647", INT32_MAX}, Case{"-2147483648", INT32_MIN}, Case{"2147483648", -7},
+        Case{"99999999999999999999", -7},
+        // refused shapes
+        Case{"", -7}, Case{" ", -7}, Case{"12 ", -7}, Case{"1 2", -7}, Case{"+", -7}, Case{"-", -7},
+        Case{"$", -7}, Case{"0x", -7}, Case{"12a", -7}, Case{"$G", -7}, Case{"--1", -7},
+        Case{"- 1", -7}, Case{"\t1", -7}, Case{"1.5", -7}, Case{"abc", -7}));
+
+} // namespace

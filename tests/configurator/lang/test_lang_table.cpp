@@ -1,0 +1,154 @@
+#include "configurator/lang/lang_table.h"
+#include "configurator/lang/text_decoding.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LangDefaults, HoldThe209EnglishTextsAndBlanksElsewhere)
+{
+    LangTable t;
+    EXPECT_EQ(t.Lang_Count(), 0);
+    t.Default_Lang_Table();
+    ASSERT_EQ(t.Lang_Count(), 1100);
+    int texts = 0;
+    for (int i = 0; i < 1100; ++i)
+        if (t[i] != " ") ++texts;
+    EXPECT_EQ(texts, 209);
+    EXPECT_EQ(t[0], "Begin");
+    EXPECT_EQ(t[9], "None Configuration Opened ");
+    EXPECT_EQ(t[11], "Opened Configuration of the Converter : ");
+    EXPECT_EQ(t[306], " / ");
+    EXPECT_EQ(t[506], "N\xC2\xB0");
+    EXPECT_EQ(t[1025], "Error! Select the COM port to use for the Update");
+    EXPECT_EQ(t[31], " ");
+    EXPECT_EQ(t[1099], " ");
+    EXPECT_EQ(t[1100], "");
+}
+
+struct LineCase {
+    const char* line;
+    int index;            // entry to look at
+    const char* expected; // its text after the line
+};
+
+class LangFileLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LangFileLine, AppliesTheRules)
+{
+    LangTable t;
+    t.Default_Lang_Table();
+    t.apply_lines({GetParam().line});
+    EXPECT_EQ(t[GetParam().index], GetParam().expected) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LangFileLine,
+    ::testing::Values(
+        LineCase{"STR0012 = New Configuration", 12, "New Configuration"},
+        LineCase{"STR0012 = Nuova /#/ button of step 1", 12, "Nuova"},
+        LineCase{"STR12 = abc", 12, "abc"},
+        LineCase{"STR12=abc", 1, "abc"},          // index read from "1" alone
+        LineCase{"STR12=abc", 12, "New Configuration"},
+        LineCase{"   STR0005 = five", 5, "five"}, // leading blanks, leading zeros
+        LineCase{"str0005 = five", 5, "Step 5"},  // lower case is not an entry
+        LineCase{"STR1100 = x", 1099, " "},
+        LineCase{"STR1099 = x", 1099, "x"},
+        LineCase{"STR-001 = x", 1, "Step 1"},
+        LineCase{"STRabc = x", 0, "Begin"},
+        LineCase{"STR0306 = \xC2\xB6 / \xC2\xB6", 306, " / "},
+        LineCase{"STR0009 = \xC2\xB6\xC2\xB6", 9, ""},
+        LineCase{"STR0009 =", 9, "None Configuration Opened "},
+        LineCase{"STR0009 =    ", 9, "None Configuration Opened "},
+        LineCase{"STR0009 = /#/ only a note", 9, "None Configuration Opened "},
+        LineCase{"STR0010 = abc\xC2\xB6" "def", 10, "abc"},
+        LineCase{"STR0010 = \xC2\xB6  padded  \xC2\xB6 /#/ n", 10, "  padded  "},
+        LineCase{"Menu texts", 0, "Begin"},
+        LineCase{"STR0012 New Configuration", 12, "New Configuration"},
+        LineCase{"STR = x", 0, "Begin"}));
+
+TEST(LangFile, LaterLineWinsAndSwitchingLanguageStartsFromDefaults)
+{
+    TempDir dir;
+    spit(dir / "Italiano.lng", "; heading\r\nSTR0012 = Prima\r\nSTR0012 = Nuova\r\n");
+    spit(dir / "Deutsch.lng", "STR0013 = Offnen\n");
+    LangTable t;
+    std::string language = "Italiano";
+    Load_Language(t, language, dir.path());
+    EXPECT_EQ(t[12], "Nuova");
+    language = "deutsch"; // file names ignore case
+    Load_Language(t, language, dir.path());
+    EXPECT_EQ(t[12], "New Configuration");
+    EXPECT_EQ(t[13], "Offnen");
+    EXPECT_EQ(language, "deutsch");
+}
+
+TEST(LangFile, MissingLanguageFallsBackToEnglishFileWhenPresent)
+{
+    TempDir dir;
+    LangTable t;
+    std::string language = "Klingon";
+    Load_Language(t, language, dir.path());
+    EXPECT_EQ(language, "English");
+    EXPECT_EQ(t[12], "New Configuration");
+
+    spit(dir / "English.lng", "STR0012 = New Config\n");
+    language = "Klingon";
+    Load_Language(t, language, dir.path());
+    EXPECT_EQ(t[12], "New Config");
+
+    language = "../English"; // a path is never followed
+    Load_Language(t, language, dir.path() / "sub");
+    EXPECT_EQ(language, "English");
+}
+
+TEST(LangFile, EncodingsAndLineEnds)
+{
+    TempDir dir;
+    LangTable t;
+    t.Default_Lang_Table();
+    // Windows-1252 without a BOM: 0xB6 is the pilcrow, 0xE0 is a-grave.
+    spit(dir / "a.lng", "STR0306 = \xB6 - \xB6\rSTR0012 = Novit\xE0\r");
+    ASSERT_TRUE(t.Load_Lang_File(dir / "a.lng"));
+    EXPECT_EQ(t[306], " - ");
+    EXPECT_EQ(t[12], "Novit\xC3\xA0");
+
+    spit(dir / "b.lng", "\xEF\xBB\xBFSTR0013 = \xC3\xA0pri\n");
+    t.Load_Lang_File(dir / "b.lng");
+    EXPECT_EQ(t[13], "\xC3\xA0pri");
+
+    auto utf16 = [](const std::string& ascii, bool le) {
+        std::string out = le ? std::string("\xFF\xFE") : std::string("\xFE\xFF");
+        for (char c : ascii) {
+            if (le) { out += c; out += '\0'; } else { out += '\0'; out += c; }
+        }
+        return out;
+    };
+    spit(dir / "le.lng", utf16("STR0014 = le\r\n", true));
+    spit(dir / "be.lng", utf16("STR0015 = be\r\n", false));
+    t.Load_Lang_File(dir / "le.lng");
+    t.Load_Lang_File(dir / "be.lng");
+    EXPECT_EQ(t[14], "le");
+    EXPECT_EQ(t[15], "be");
+}
+
+TEST(LangFile, GarbageAndUnreadableFilesKeepTheTable)
+{
+    TempDir dir;
+    LangTable t;
+    t.Default_Lang_Table();
+    EXPECT_FALSE(t.Load_Lang_File(dir / "missing.lng"));
+    std::string garbage;
+    for (int i = 0; i < 200000; ++i) garbage += static_cast<char>((i * 7919) & 0xFF);
+    garbage += "\nSTR0012 = " + std::string(1 << 20, 'x') + "\n";
+    spit(dir / "g.lng", garbage);
+    EXPECT_TRUE(t.Load_Lang_File(dir / "g.lng"));
+    EXPECT_EQ(t.Lang_Count(), 1100);
+    EXPECT_EQ(t[12].size(), 1u << 20);
+    // broken UTF-8 and a lone UTF-16 byte decode to replacement characters, not crashes
+    EXPECT_FALSE(decode_text_file("\xEF\xBB\xBF\xE2\x82").empty());
+    EXPECT_FALSE(decode_text_file("\xFF\xFE" "A").empty());
+}
+
+} // namespace
