@@ -48,7 +48,7 @@ QPixmap product_picture()
 } // namespace
 
 TFAbout::TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), site_(std::move(site))
+    : ConfiguratorWindow(parent), dialogs_(dialogs), site_(std::move(site))
 {
     setObjectName(QStringLiteral("FAbout"));
     apply_window_style(this);
@@ -93,7 +93,7 @@ TFAbout::TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent)
 
 void TFAbout::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    ConfiguratorWindow::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
@@ -114,7 +114,7 @@ bool TFAbout::eventFilter(QObject* watched, QEvent* event)
         open_home_page();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return ConfiguratorWindow::eventFilter(watched, event);
 }
 
 void TFAbout::open_home_page()

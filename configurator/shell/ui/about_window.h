@@ -1,7 +1,6 @@
 #pragma once
 #include "configurator/shell/maker_site.h"
-
-#include <QDialog>
+#include "configurator/shell/ui/configurator_window.h"
 
 class QLabel;
 class QPushButton;
@@ -9,10 +8,13 @@ class Dialogs;
 
 // The About box: product, software code, version and document code, and the
 // way to the maker's home page. Its texts are not translated.
-class TFAbout final : public QDialog {
+class TFAbout final : public ConfiguratorWindow {
     Q_OBJECT
 public:
     TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent = nullptr);
+
+    // Nothing to translate: the box shows product names and codes only.
+    void Set_Lang() override {}
 
     void FormShow();
     // Image2 and Label4: the maker's home page in the browser.
