@@ -1,22 +1,12 @@
 #include "configurator/shell/maker_site.h"
 
+#include "common/path_ci.h"
+
 #include <charconv>
 
 namespace {
 
 constexpr std::string_view Scheme = "http://";
-
-bool equals_ascii_ci(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool host_char(char c)
 {
@@ -61,7 +51,7 @@ std::string MakerSite::home_url() const
 
 std::optional<MakerSite> MakerSite::parse(std::string_view url)
 {
-    if (url.size() < Scheme.size() || !equals_ascii_ci(url.substr(0, Scheme.size()), Scheme)) return std::nullopt;
+    if (url.size() < Scheme.size() || !equals_ignore_case(url.substr(0, Scheme.size()), Scheme)) return std::nullopt;
     url.remove_prefix(Scheme.size());
 
     const auto slash = url.find('/');

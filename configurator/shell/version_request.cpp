@@ -1,5 +1,6 @@
 #include "configurator/shell/version_request.h"
 
+#include "common/path_ci.h"
 #include "configurator/shell/maker_site.h"
 
 #include <charconv>
@@ -8,14 +9,7 @@ namespace {
 
 bool starts_with_ci(std::string_view text, std::string_view prefix)
 {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i], b = prefix[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
+    return text.size() >= prefix.size() && equals_ignore_case(text.substr(0, prefix.size()), prefix);
 }
 
 std::string_view trim(std::string_view s)
