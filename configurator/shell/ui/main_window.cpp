@@ -1,6 +1,5 @@
 #include "configurator/shell/ui/main_window.h"
 
-#include "configurator/shell/maker_site.h"
 #include "configurator/shell/project_list.h"
 #include "configurator/shell/settings_file.h"
 #include "configurator/shell/ui/dialogs.h"
@@ -146,7 +145,7 @@ void TFOrchestoreFirmWare::create_controls()
     L_Vantrel = grey_bold_label(this, "L_Vantrel", 565, L_Step[5]->y());
     L_Vantrel->setCursor(Qt::PointingHandCursor);
     L_Vantrel->installEventFilter(this);
-    set_label(L_Vantrel, kMakerShownAddress);
+    set_label(L_Vantrel, links_.shown.toStdString());
 
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
              Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_Receive_Frames,
@@ -157,6 +156,13 @@ void TFOrchestoreFirmWare::create_controls()
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(kFirstCheckMs);
     connect(Timer_Update, &QTimer::timeout, this, &TFOrchestoreFirmWare::Timer_UpdateTimer);
+}
+
+void TFOrchestoreFirmWare::set_maker_links(const MakerLinks& links)
+{
+    links_ = links;
+    L_Vantrel->setText(links_.shown);
+    L_Vantrel->adjustSize();
 }
 
 void TFOrchestoreFirmWare::Set_Lang()
@@ -275,7 +281,7 @@ void TFOrchestoreFirmWare::Timer_UpdateTimer()
         if (!self) return; // the answer came after the window was gone
         if (newer) {
             LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                                   .arg(QString::fromStdString(maker_download_url()),
+                                   .arg(links_.download.toHtmlEscaped(),
                                         qs(state_.text(20)).toHtmlEscaped()));
             LL_Update->adjustSize();
         }
@@ -309,7 +315,7 @@ bool TFOrchestoreFirmWare::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == L_Vantrel && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        dialogs_.open_url(QString::fromStdString(maker_home_url()));
+        dialogs_.open_url(links_.home);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -30,6 +30,15 @@ public:
 
     void set_version_checker(VersionChecker* checker) { checker_ = checker; }
 
+    // The maker's pages: the home page behind L_Vantrel, the download page
+    // behind LL_Update, and the address L_Vantrel shows.
+    struct MakerLinks {
+        QString home = QStringLiteral("http://www.vantrel.com/HOME/default.asp?frompg=SW40918");
+        QString download = QStringLiteral("http://www.vantrel.com/Home/download/download.asp#DV40918");
+        QString shown = QStringLiteral("www.vantrel.com");
+    };
+    void set_maker_links(const MakerLinks& links);
+
     void Set_Lang();
     void Change_Language();
     void Create_New_Project();
@@ -57,6 +66,7 @@ private:
     Dialogs& dialogs_;
     VersionChecker* checker_;
     ProgramWindows windows_;
+    MakerLinks links_;
     QString settings_problem_; // shown once, after the window first appears
     bool shown_once_ = false;
 

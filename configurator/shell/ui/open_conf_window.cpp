@@ -42,6 +42,7 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent)
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    lay_out(); // a hidden window gets its first resize event only when shown
     Set_Lang();
 }
 
@@ -78,6 +79,11 @@ void TFOpenConf::showEvent(QShowEvent* event)
 void TFOpenConf::resizeEvent(QResizeEvent* event)
 {
     ConfiguratorWindow::resizeEvent(event);
+    lay_out();
+}
+
+void TFOpenConf::lay_out()
+{
     place_bottom_bar(bar_, this);
     ListBox1->setGeometry(16, 94, std::max(40, width() - 16 - kListRight),
                           std::max(40, height() - kBottomBarHeight - kListBottomGap - 94));

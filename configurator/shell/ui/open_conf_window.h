@@ -28,6 +28,7 @@ protected:
 
 private:
     void ListBox1Click();
+    void lay_out();
 
     AppState& state_;
     QLabel* L_SW_Desc = nullptr;

@@ -1,1 +1,0 @@
-#include "configurator/shell/ui/configurator_window.h"
