@@ -81,15 +81,37 @@ std::optional<MakerSite> MakerSite::parse(std::string_view url)
     return site;
 }
 
-MakerSite MakerSite::from_settings(const char* option_value, const char* environment_value, std::string* error)
+MakerSite::Setting MakerSite::from_settings(const std::vector<std::string>& arguments,
+                                            const char* environment_value)
 {
-    const char* chosen = option_value ? option_value : environment_value;
-    if (!chosen || !*chosen) return MakerSite{};
-    if (auto site = parse(chosen)) return *site;
-    if (error) {
-        *error = std::string("The maker's address \"") + chosen + "\" (" +
-                 (option_value ? Option : Environment_Variable) +
-                 ") is not of the form http://host[:port][/path]; " + Default_Base + " is used.";
+    const std::string option = Option;
+    const std::string form = " is not of the form http://host[:port][/path]";
+    Setting result;
+    std::optional<std::string> given;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == option) {
+            given = i + 1 < arguments.size() ? arguments[++i] : std::string();
+        } else if (arguments[i].rfind(option + "=", 0) == 0) {
+            given = arguments[i].substr(option.size() + 1);
+        }
     }
-    return MakerSite{};
+    if (given) {
+        if (given->empty()) {
+            result.error = option + " needs an address of the form http://host[:port][/path]";
+        } else if (const auto site = parse(*given)) {
+            result.site = *site;
+        } else {
+            result.error = option + " " + *given + form;
+        }
+        return result;
+    }
+    if (environment_value && *environment_value) {
+        if (const auto site = parse(environment_value)) {
+            result.site = *site;
+        } else {
+            result.warning = std::string(Environment_Variable) + "=" + environment_value + form + "; " +
+                             Default_Base + " is used";
+        }
+    }
+    return result;
 }

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The maker's web site: the version check, the download page and the home
 // page all hang off one base address. The default can be replaced with the
@@ -34,9 +35,16 @@ struct MakerSite {
     // a port outside 1-65535) is refused.
     static std::optional<MakerSite> parse(std::string_view url);
 
-    // The site from the command line and the environment. `error` receives a
-    // sentence for the user when a given address is refused; the default site
-    // is answered then.
-    static MakerSite from_settings(const char* option_value, const char* environment_value,
-                                   std::string* error);
+    // The site from the program's arguments (argv[0] excluded; "--maker-url URL"
+    // or "--maker-url=URL") and the environment variable's value (may be null).
+    struct Setting;
+    static Setting from_settings(const std::vector<std::string>& arguments, const char* environment_value);
+};
+
+struct MakerSite::Setting {
+    MakerSite site;
+    // The option is unusable: the program says so and stops, as for any bad option.
+    std::string error;
+    // The environment's address is unusable: it is ignored, with this notice.
+    std::string warning;
 };

@@ -150,11 +150,6 @@ void TFSoftOptions::Set_Lang()
         w->adjustSize();
 }
 
-bool TFSoftOptions::update_timer_wanted(const ConfSettings& settings)
-{
-    return settings.enable_internet && settings.enable_update;
-}
-
 void TFSoftOptions::showEvent(QShowEvent* event)
 {
     ConfiguratorWindow::showEvent(event);

@@ -13,7 +13,6 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 struct AppState;
-struct ConfSettings;
 class Dialogs;
 class VersionChecker;
 
@@ -31,10 +30,6 @@ public:
                   std::function<void()> Change_Language, QWidget* parent = nullptr);
 
     void Set_Lang() override;
-
-    // The update timer runs exactly when both internet use and the periodic
-    // check are allowed.
-    static bool update_timer_wanted(const ConfSettings& settings);
 
     void FormShow();
     void Create_Lang_List();

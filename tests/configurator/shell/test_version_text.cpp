@@ -110,20 +110,43 @@ TEST(MakerSite, AddressesHangOffOneBase)
     EXPECT_EQ(mirror.authority(), "127.0.0.1:8080");
 }
 
-TEST(MakerSite, OptionWinsOverEnvironmentAndBadValuesFallBack)
-{
-    std::string error;
-    EXPECT_EQ(MakerSite::from_settings(nullptr, nullptr, &error).base(), MakerSite::Default_Base);
-    EXPECT_EQ(MakerSite::from_settings(nullptr, "http://env.example", &error).host, "env.example");
-    EXPECT_EQ(MakerSite::from_settings("http://opt.example", "http://env.example", &error).host, "opt.example");
-    EXPECT_TRUE(error.empty());
+struct SettingCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* environment;
+    const char* base;     // the site chosen
+    const char* error;    // part of the error, or "" for none
+    const char* warning;  // part of the warning, or "" for none
+};
 
-    EXPECT_EQ(MakerSite::from_settings("https://opt.example", nullptr, &error).base(), MakerSite::Default_Base);
-    EXPECT_NE(error.find("--maker-url"), std::string::npos) << error;
-    error.clear();
-    EXPECT_EQ(MakerSite::from_settings(nullptr, "nonsense", &error).base(), MakerSite::Default_Base);
-    EXPECT_NE(error.find("ORCHESTOR_MAKER_URL"), std::string::npos) << error;
+class MakerSiteSetting : public testing::TestWithParam<SettingCase> {};
+
+TEST_P(MakerSiteSetting, OptionWinsOverEnvironment)
+{
+    const SettingCase& c = GetParam();
+    const MakerSite::Setting setting = MakerSite::from_settings(c.arguments, c.environment);
+    EXPECT_EQ(setting.site.base(), c.base);
+    EXPECT_EQ(setting.error.empty(), !*c.error) << setting.error;
+    EXPECT_NE(setting.error.find(c.error), std::string::npos) << setting.error;
+    EXPECT_EQ(setting.warning.empty(), !*c.warning) << setting.warning;
+    EXPECT_NE(setting.warning.find(c.warning), std::string::npos) << setting.warning;
 }
+
+INSTANTIATE_TEST_SUITE_P(Choices, MakerSiteSetting, testing::Values(
+    SettingCase{"Default", {}, nullptr, "http://www.vantrel.com", "", ""},
+    SettingCase{"EmptyEnvironment", {}, "", "http://www.vantrel.com", "", ""},
+    SettingCase{"Environment", {"--workspace", "w"}, "http://env.example:81", "http://env.example:81", "", ""},
+    SettingCase{"Option", {"--maker-url", "http://opt.example/"}, "http://env.example", "http://opt.example", "", ""},
+    SettingCase{"OptionWithEquals", {"--maker-url=http://opt.example"}, nullptr, "http://opt.example", "", ""},
+    SettingCase{"LastOptionWins", {"--maker-url=http://a.example", "--maker-url", "http://b.example"}, nullptr,
+                "http://b.example", "", ""},
+    SettingCase{"OptionWithoutValue", {"--maker-url"}, nullptr, "http://www.vantrel.com", "needs an address", ""},
+    SettingCase{"OptionEmpty", {"--maker-url="}, nullptr, "http://www.vantrel.com", "needs an address", ""},
+    SettingCase{"OptionNotHttp", {"--maker-url", "https://opt.example"}, "http://env.example",
+                "http://www.vantrel.com", "--maker-url https://opt.example", ""},
+    SettingCase{"EnvironmentNotHttp", {}, "file:///etc/passwd", "http://www.vantrel.com", "",
+                "ORCHESTOR_MAKER_URL=file:///etc/passwd"}),
+    [](const testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
 
 TEST(VersionRequest, IsOneHttp10GetWithTheDescribedHeaders)
 {

@@ -253,13 +253,12 @@ void TestSoftOptions::switches_follow_settings_and_enabling_rule_data()
     QTest::addColumn<bool>("update");
     QTest::addColumn<bool>("update_enabled");
     QTest::addColumn<bool>("check_enabled");
-    QTest::addColumn<bool>("timer");
 
-    QTest::newRow("both on") << true << true << true << true << true;
-    QTest::newRow("internet only") << true << false << true << false << false;
+    QTest::newRow("both on") << true << true << true << true;
+    QTest::newRow("internet only") << true << false << true << false;
     // The disabled box keeps its tick, and OK stores it.
-    QTest::newRow("update ticked, internet off") << false << true << false << false << false;
-    QTest::newRow("both off") << false << false << false << false << false;
+    QTest::newRow("update ticked, internet off") << false << true << false << false;
+    QTest::newRow("both off") << false << false << false << false;
 }
 
 void TestSoftOptions::switches_follow_settings_and_enabling_rule()
@@ -268,7 +267,6 @@ void TestSoftOptions::switches_follow_settings_and_enabling_rule()
     QFETCH(bool, update);
     QFETCH(bool, update_enabled);
     QFETCH(bool, check_enabled);
-    QFETCH(bool, timer);
     Rig rig;
     // Reach the row's state by clicking, as a user does.
     rig.state.Conf_Settings.enable_jump_field_tables = true;
@@ -297,7 +295,6 @@ void TestSoftOptions::switches_follow_settings_and_enabling_rule()
     QCOMPARE(s.enable_update, update);
     QVERIFY(s.enable_jump_field_tables);
     QVERIFY(s.Double_Click_Auto_Size);
-    QCOMPARE(TFSoftOptions::update_timer_wanted(s), timer);
 }
 
 void TestSoftOptions::cancel_changes_no_switch()
