@@ -240,7 +240,14 @@ void TFOrchestoreFirmWare::Open_Project()
 {
     auto* open = qobject_cast<TFOpenConf*>(windows_.FOpenConf);
     if (!open || open->exec() != QDialog::Accepted) return;
-    open_chosen_project(state_, open->Name_Conf.toStdString());
+    // The listed folder's own bytes, so a name that is not UTF-8 still opens its folder.
+    std::string name = open->Name_Conf.toStdString();
+    for (const std::string& entry : open->SL)
+        if (qs(entry) == open->Name_Conf) {
+            name = entry;
+            break;
+        }
+    open_chosen_project(state_, name);
     show_project_labels();
 }
 

@@ -362,6 +362,20 @@ private slots:
         QCOMPARE(label("L_Name_Conf_L2"), QStringLiteral("Only"));
     }
 
+    void open_project_with_a_folder_name_that_is_not_utf8()
+    {
+        const std::string latin1 = "Nave\xE0"; // "Navea" with a grave accent, Latin-1
+        fs::create_directories(*dir / "PROJECTS" / latin1);
+        start();
+        window->show();
+        modal.on_next_modal([&](QDialog* dialog) {
+            QTest::mouseClick(child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+        });
+        click("Btn_Open");
+        QVERIFY(fs::is_directory(state->Proj_Path));
+        QCOMPARE(state->Proj_Path, *dir / "PROJECTS" / latin1);
+    }
+
     void change_language_refreshes_every_window()
     {
         start();
