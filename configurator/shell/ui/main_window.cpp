@@ -2,6 +2,7 @@
 
 #include "configurator/shell/project_list.h"
 #include "configurator/shell/settings_file.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
 #include "configurator/shell/ui/open_conf_window.h"
 #include "configurator/shell/ui/version_checker.h"
@@ -167,23 +168,11 @@ void TFOrchestoreFirmWare::set_maker_links(const MakerLinks& links)
 
 void TFOrchestoreFirmWare::Set_Lang()
 {
-    const auto& t = state_;
-    set_label(L_Begin, t.text(0));
-    for (int n = 1; n <= 8; ++n) set_label(L_Step[n - 1], t.text(n));
-    const struct {
-        QAbstractButton* button;
-        int text; // -1: a picture button without caption
-        int hint;
-    } buttons[] = {
-        {Btn_Info, -1, 16}, {Btn_Opz, -1, 17}, {Btn_Close, -1, 18},
-        {Btn_New, 12, 24}, {Btn_Open, 13, 25}, {Btn_Prm_Gen, 14, 26},
-        {Btn_Receive_Frames, 21, 27}, {Btn_Transmit_Frames, 22, 28},
-        {Btn_PROFIBUS_GSD, 23, 29}, {Btn_CreateBin, 15, 30},
-    };
-    for (const auto& b : buttons) {
-        if (b.text >= 0) b.button->setText(qs(t.text(b.text)));
-        b.button->setToolTip(qs(t.text(b.hint)));
-    }
+    apply_captions(state_, {{L_Begin, 0, -1}, {Btn_Info, -1, 16}, {Btn_Opz, -1, 17}, {Btn_Close, -1, 18},
+                            {Btn_New, 12, 24}, {Btn_Open, 13, 25}, {Btn_Prm_Gen, 14, 26},
+                            {Btn_Receive_Frames, 21, 27}, {Btn_Transmit_Frames, 22, 28},
+                            {Btn_PROFIBUS_GSD, 23, 29}, {Btn_CreateBin, 15, 30}});
+    for (int n = 1; n <= 8; ++n) apply_captions(state_, {{L_Step[n - 1], n, -1}});
     show_project_labels();
 }
 
@@ -251,7 +240,14 @@ void TFOrchestoreFirmWare::Open_Project()
 {
     auto* open = qobject_cast<TFOpenConf*>(windows_.FOpenConf);
     if (!open || open->exec() != QDialog::Accepted) return;
-    open_chosen_project(state_, open->Name_Conf.toStdString());
+    // The listed folder's own bytes, so a name that is not UTF-8 still opens its folder.
+    std::string name = open->Name_Conf.toStdString();
+    for (const std::string& entry : open->SL)
+        if (qs(entry) == open->Name_Conf) {
+            name = entry;
+            break;
+        }
+    open_chosen_project(state_, name);
     show_project_labels();
 }
 

@@ -2,6 +2,7 @@
 
 #include "configurator/shell/project_names.h"
 #include "configurator/shell/ui/bottom_bar.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
 #include "configurator/shell/ui/window_style.h"
 
@@ -40,15 +41,8 @@ TFNew_Project::TFNew_Project(AppState& state, Dialogs& dialogs, QWidget* parent)
 void TFNew_Project::Set_Lang()
 {
     setWindowTitle(qs(state_.text(100)));
-    L_SW_Desc->setText(qs(state_.text(101)));
-    L_SW_Desc->adjustSize();
-    Label1->setText(qs(state_.text(102)));
-    Label1->adjustSize();
-    E_New_Proj->setToolTip(qs(state_.text(108)));
-    Btn_OK->setText(qs(state_.text(103)));
-    Btn_OK->setToolTip(qs(state_.text(109)));
-    Btn_Cancel->setText(qs(state_.text(104)));
-    Btn_Cancel->setToolTip(qs(state_.text(110)));
+    apply_captions(state_, {{L_SW_Desc, 101, -1}, {Label1, 102, -1}, {E_New_Proj, -1, 108},
+                            {Btn_OK, 103, 109}, {Btn_Cancel, 104, 110}});
 }
 
 void TFNew_Project::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "configurator/shell/project_list.h"
 #include "configurator/shell/ui/bottom_bar.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/window_style.h"
 
 #include <QFrame>
@@ -49,15 +50,8 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent)
 void TFOpenConf::Set_Lang()
 {
     setWindowTitle(qs(state_.text(200)));
-    L_SW_Desc->setText(qs(state_.text(201)));
-    L_SW_Desc->adjustSize();
-    Label1->setText(qs(state_.text(202)));
-    Label1->adjustSize();
-    ListBox1->setToolTip(qs(state_.text(205)));
-    Btn_OK->setText(qs(state_.text(203)));
-    Btn_OK->setToolTip(qs(state_.text(206)));
-    Btn_Cancel->setText(qs(state_.text(204)));
-    Btn_Cancel->setToolTip(qs(state_.text(207)));
+    apply_captions(state_, {{L_SW_Desc, 201, -1}, {Label1, 202, -1}, {ListBox1, -1, 205},
+                            {Btn_OK, 203, 206}, {Btn_Cancel, 204, 207}});
 }
 
 void TFOpenConf::showEvent(QShowEvent* event)

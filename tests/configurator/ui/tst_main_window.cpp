@@ -35,6 +35,30 @@ public:
     }
 };
 
+// Stands in for a window of the program: when shown it runs `on_show` and
+// then closes with the given answer.
+class ScriptedWindow final : public ConfiguratorWindow {
+public:
+    explicit ScriptedWindow(bool accept, std::function<void()> on_show = {})
+        : accept_(accept), on_show_(std::move(on_show)) {}
+    void Set_Lang() override { ++set_lang_calls; }
+    int set_lang_calls = 0;
+    int shown = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        ConfiguratorWindow::showEvent(event);
+        ++shown;
+        if (on_show_) on_show_();
+        QTimer::singleShot(0, this, [this] { done(accept_ ? Accepted : Rejected); });
+    }
+
+private:
+    bool accept_;
+    std::function<void()> on_show_;
+};
+
 // Runs `act` on the next modal dialog once it is up. If none comes within
 // the deadline, `missed` is set, so the test fails instead of hanging.
 struct ModalHandler {
@@ -338,6 +362,20 @@ private slots:
         QCOMPARE(label("L_Name_Conf_L2"), QStringLiteral("Only"));
     }
 
+    void open_project_with_a_folder_name_that_is_not_utf8()
+    {
+        const std::string latin1 = "Nave\xE0"; // "Navea" with a grave accent, Latin-1
+        fs::create_directories(*dir / "PROJECTS" / latin1);
+        start();
+        window->show();
+        modal.on_next_modal([&](QDialog* dialog) {
+            QTest::mouseClick(child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+        });
+        click("Btn_Open");
+        QVERIFY(fs::is_directory(state->Proj_Path));
+        QCOMPARE(state->Proj_Path, *dir / "PROJECTS" / latin1);
+    }
+
     void change_language_refreshes_every_window()
     {
         start();
@@ -347,6 +385,52 @@ private slots:
         QCOMPARE(label("L_Name_Conf"), QStringLiteral("Nessuna"));
         QCOMPARE(window->windows().FNew_Project->windowTitle(), QStringLiteral("Crea"));
         QCOMPARE(window->windows().FOpenConf->windowTitle(), QStringLiteral("Apri"));
+    }
+
+    void options_ok_saves_and_arms_the_timer_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("switches_on");
+        QTest::newRow("ok, both on") << true << true;
+        QTest::newRow("ok, both off") << true << false;
+        QTest::newRow("cancel") << false << true;
+    }
+    void options_ok_saves_and_arms_the_timer()
+    {
+        QFETCH(bool, ok);
+        QFETCH(bool, switches_on);
+        start(remembering("", "1", "1")); // armed from the start
+        auto* timer = window->findChild<QTimer*>(QStringLiteral("Timer_Update"));
+        QVERIFY(timer->isActive());
+        fs::remove(*dir / "Orchestor.xml"); // read; now see whether it is written again
+        ScriptedWindow options(ok, [&] {
+            state->Conf_Settings.enable_internet = switches_on;
+            state->Conf_Settings.enable_update = switches_on;
+        });
+        window->windows().FSoftOptions = &options;
+        window->show();
+        click("Btn_Opz");
+        QCOMPARE(options.shown, 1);
+        QCOMPARE(fs::exists(*dir / "Orchestor.xml"), ok);
+        QCOMPARE(timer->isActive(), !ok || switches_on);
+        window->windows().FSoftOptions = nullptr;
+    }
+
+    void about_and_language_reach_the_other_windows()
+    {
+        start();
+        ScriptedWindow about(true), par_gen(true), boot(true);
+        window->windows().FAbout = &about;
+        window->windows().FParGen = &par_gen;
+        window->windows().FBootCAN = &boot;
+        window->show();
+        click("Btn_Info");
+        QCOMPARE(about.shown, 1);
+        window->Change_Language();
+        QCOMPARE(par_gen.set_lang_calls, 1);
+        QCOMPARE(boot.set_lang_calls, 1);
+        QCOMPARE(about.set_lang_calls, 0); // the About box has no translated texts
+        window->set_windows({});
     }
 
     void closing_writes_the_settings()
