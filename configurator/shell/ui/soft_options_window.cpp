@@ -46,7 +46,7 @@ TFSoftOptions::TFSoftOptions(AppState& state, Dialogs& dialogs, VersionChecker& 
     L_SW_Desc_ = make_title_area(this, QString::fromLatin1(AppState::SW_Code)).L_SW_Desc;
 
     PC_Options_ = make<QTabWidget>(this, "PC_Options", 8, 72);
-    PC_Options_->resize(493, 252);
+    PC_Options_->resize(493, 256);
     TS_Language_ = new QWidget;
     TS_Language_->setObjectName(QStringLiteral("TS_Language"));
     auto* con = new QWidget;

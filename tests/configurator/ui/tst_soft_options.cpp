@@ -87,6 +87,7 @@ private slots:
     void cancel_changes_no_switch();
     void check_update_shows_link_or_no_update_data();
     void check_update_shows_link_or_no_update();
+    void answer_from_an_earlier_showing_is_dropped();
 };
 
 void TestSoftOptions::language_pages_data()
@@ -352,6 +353,33 @@ void TestSoftOptions::check_update_shows_link_or_no_update()
     rig.window->hide();
     rig.window->show();
     QVERIFY(!link->isVisible());
+}
+
+void TestSoftOptions::answer_from_an_earlier_showing_is_dropped()
+{
+    HttpTestServer server;
+    server.silent = true;
+    const MakerSite site = *MakerSite::parse(server.base_url());
+    HttpVersionChecker::Limits limits;
+    limits.time_limit = std::chrono::milliseconds(400);
+    HttpVersionChecker checker(site, limits);
+    Rig rig(&checker, site);
+    rig.state.Conf_Settings.enable_internet = true;
+    rig.state.Conf_Settings.enable_update = true;
+    rig.window->show();
+    auto* button = rig.get<QPushButton>("Btn_Check_Update");
+    auto* link = rig.get<QLabel>("LL_Check_Update");
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    // One check at a time: the button waits for the answer.
+    QVERIFY(!button->isEnabled());
+    rig.window->hide();
+    rig.window->show();
+    QVERIFY(button->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
+    QTest::qWait(1200); // well past the time limit of the dropped check
+    QVERIFY(!link->isVisible());
+    QVERIFY(button->isEnabled());
 }
 
 QTEST_MAIN(TestSoftOptions)
