@@ -43,6 +43,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // A check-box cell shows its tick; its Y/N text is for the file.
+        if (option->features & QStyleOptionViewItem::HasCheckIndicator) option->text.clear();
         constexpr qsizetype kShownChars = 1000;
         if (option->text.size() > kShownChars) option->text = option->text.left(kShownChars) + QChar(0x2026);
     }

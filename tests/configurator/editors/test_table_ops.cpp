@@ -137,15 +137,6 @@ TEST(DeleteRow, FirstRowOfAFullListMovesTheRestUp)
     EXPECT_EQ(g.row(0), MemoryGrid(31, 11, {}).row(0));
 }
 
-TEST(DeleteRow, LastRowIsOnlyBlanked)
-{
-    MemoryGrid g = receive_grid();
-    g.fill_all();
-    Table_Delete_Row(30, g);
-    EXPECT_EQ(g.row(29), filled(29, 11));
-    EXPECT_EQ(g.row(30), empty_row(30, 11));
-}
-
 TEST(InsertRow, AtRowFiveLosesRowThirtyAndLeavesRowFiveEmpty)
 {
     MemoryGrid g = receive_grid();
@@ -160,13 +151,15 @@ TEST(InsertRow, AtRowFiveLosesRowThirtyAndLeavesRowFiveEmpty)
     }
 }
 
-TEST(InsertRow, AtLastRowOnlyBlanksIt)
+TEST(DeleteInsertRow, AtTheLastRowBothOnlyBlankIt)
 {
-    MemoryGrid g = receive_grid();
-    g.fill_all();
-    Table_Insert_Row(30, g);
-    EXPECT_EQ(g.row(29), filled(29, 11));
-    EXPECT_EQ(g.row(30), empty_row(30, 11));
+    for (void (*operation)(int, FrameGrid&) : {&Table_Delete_Row, &Table_Insert_Row}) {
+        MemoryGrid g = receive_grid();
+        g.fill_all();
+        operation(30, g);
+        EXPECT_EQ(g.row(29), filled(29, 11));
+        EXPECT_EQ(g.row(30), empty_row(30, 11));
+    }
 }
 
 TEST(DeleteInsertRow, RowsOutsideTheBodyChangeNothing)
