@@ -28,11 +28,11 @@ bool is_enter(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// Lets Enter in an open cell editor end the edit and jump on, as Enter on
-// the table itself does.
-class JumpingDelegate final : public QStyledItemDelegate {
+// How the frame cells are drawn and edited: Enter in an open cell editor ends
+// the edit and jumps on, as Enter on the table itself does.
+class FrameCellDelegate final : public QStyledItemDelegate {
 public:
-    JumpingDelegate(QObject* parent, std::function<bool()> enabled, std::function<bool()> jump)
+    FrameCellDelegate(QObject* parent, std::function<bool()> enabled, std::function<bool()> jump)
         : QStyledItemDelegate(parent), enabled_(std::move(enabled)), jump_(std::move(jump))
     {
     }
@@ -121,7 +121,7 @@ void FrameListWindow::build(QWidget* button_panel)
         const QColor colour = spec_.colours[static_cast<std::size_t>(c - 1)];
         for (int r = 0; r < kFrameRows; ++r) sga->item(r, c - 1)->setBackground(colour);
     }
-    sga->setItemDelegate(new JumpingDelegate(
+    sga->setItemDelegate(new FrameCellDelegate(
         sga, [this] { return state_.Conf_Settings.enable_jump_field_tables; }, [this] { return jump_next_field(); }));
     sga->installEventFilter(this);
 
