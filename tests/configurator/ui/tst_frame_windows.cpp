@@ -113,6 +113,24 @@ private slots:
         QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(), f.window->windowTitle());
     }
 
+    void setLangRenamesHeadersAndKeepsCells()
+    {
+        Fixture f(true);
+        f.window->show();
+        f.fill_valid(1, "kept");
+        const fs::path lng = f.dir / "Italiano.lng";
+        spit(lng, "STR0507 = PGN it\nSTR0527 = suggerimento\nSTR0526 = Incolla\n");
+        f.state.Lang_Table.Load_Lang_File(lng);
+        f.window->Set_Lang();
+        QCOMPARE(f.cell(0, 1), std::string("PGN it"));
+        QCOMPARE(f.window->Hint_Tab.size(), 10);
+        QCOMPARE(f.window->Hint_Tab[0], QStringLiteral("suggerimento"));
+        QCOMPARE(f.sga()->horizontalHeaderItem(0)->toolTip(), QStringLiteral("suggerimento"));
+        QCOMPARE(f.window->findChild<QPushButton*>(QStringLiteral("Btn_PasteRow"))->text(), QStringLiteral("Incolla"));
+        QCOMPARE(f.cell(1, 10), std::string("kept"));
+        QCOMPARE(f.cell(1, 0), std::string("1"));
+    }
+
     void emptyTableWritesARootWithoutChildren_data() { add_kind_column(); }
     void emptyTableWritesARootWithoutChildren()
     {
@@ -150,7 +168,6 @@ private slots:
         f.fill_valid(4, "four");
         f.click("Btn_OK");
         QVERIFY2(f.dialogs.shown.empty(), qPrintable(f.dialogs.texts().join('|')));
-        FrameList expected(stored.format());
         f.window->show();
         QCOMPARE(f.cell(2, f.mnemonic_col()), std::string("two"));
         QCOMPARE(f.cell(4, f.mnemonic_col()), std::string(""));

@@ -201,8 +201,9 @@ private slots:
         QVERIFY2(errors[0].contains(QStringLiteral("ParGen.xml")) && errors[0].contains(QStringLiteral("line 1")),
                  qPrintable(errors[0]));
         QVERIFY(errors[0].contains(QStringLiteral("ParGen.xml.unreadable-")));
-        // The controls keep the previous showing's values.
+        // The controls keep the previous showing's values, and the change mark.
         QCOMPARE(f.edit("E_ID_NMEA2000")->text(), QStringLiteral("33"));
+        QVERIFY(f.window->Is_Change);
         f.click("Btn_OK");
         QVERIFY(!f.window->isVisible());
         std::vector<fs::path> kept;
