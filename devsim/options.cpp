@@ -59,7 +59,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
                 return fail("--baud-index needs a bit-rate index from 1 to 11");
             o.baud_index = static_cast<int>(n);
             o.sim.device_bit_rate = *bit_rate_of_index(o.baud_index);
-        } else if (a == "--drop-every" || a == "--corrupt-every" || a == "--delay-ms" || a == "--stop-after"
+        } else if (a == "--drop-every" || a == "--corrupt-every" || a == "--delay-ms" || a == "--boot-start-ms" || a == "--stop-after"
                    || a == "--close-after") {
             const bool positive = a == "--drop-every" || a == "--corrupt-every";
             if (!value(a, v) || !parse_unsigned(v, 10, 1000000000, n) || (positive && n == 0))
@@ -67,6 +67,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
             if (a == "--drop-every") faults.drop_every = n;
             if (a == "--corrupt-every") faults.corrupt_every = n;
             if (a == "--delay-ms") faults.delay = std::chrono::milliseconds(n);
+            if (a == "--boot-start-ms") o.sim.boot_start = std::chrono::milliseconds(n);
             if (a == "--stop-after") o.sim.device_faults.stop_after = n;
             if (a == "--close-after") faults.close_after = n;
         } else {
@@ -86,6 +87,7 @@ a pseudo-terminal. PATH becomes a symbolic link to the terminal; point the
 update tool at PATH as its port. When ready, devsim prints one line
 "devsim ready PATH". It serves until SIGTERM or SIGINT, or until its standard
 input closes (when that is a pipe or a terminal), then removes the link.
+SIGHUP ends it as SIGTERM does.
 
 Device:
   --baud-index N      the device application's bit-rate index (default 8):
@@ -94,6 +96,8 @@ Device:
   --protection HEX    protection word at 0x78000, most significant byte
                       first (default 0)
   --no-device         the converter alone, nothing answers on the bus
+  --boot-start-ms N   the bootloader hears nothing for N ms after the boot
+                      request, as a restarting device (default 0)
 
 Program:
   --dump-dir DIR      write the dumps at exit and on SIGUSR1 (then print
@@ -109,6 +113,7 @@ Program:
                                         bad_check, bad_commands, refused_writes,
                                         unanswered_commands, boot_requests,
                                         boot_requests_missed, go_to_app,
+                                        frames_while_starting,
                                         ignored_lines, setup_lines, frames_sent,
                                         frames_not_sent, reports,
                                         answers_dropped, answers_corrupted

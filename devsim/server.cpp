@@ -80,6 +80,7 @@ private:
     std::string out_;
     bool overflow_reported_ = false;
     std::optional<Simulator::Clock::time_point> close_wait_from_;
+    Simulator::Clock::time_point last_write_{};
     bool stop_ = false;
 };
 
@@ -133,9 +134,12 @@ int Loop::run()
             write_pty();
             if (sim_.close_due() && out_.empty()) {
                 // A hang-up throws away what the port has not read yet, so
-                // let the last answer be read first (within a bound).
+                // let the last answer be read first (within a bound). The
+                // terminal passes written bytes on a moment later, hence the
+                // quiet spell before an empty input queue is believed.
                 if (!close_wait_from_) close_wait_from_ = t;
-                if (pty_.unread_by_user() == 0 || t - *close_wait_from_ > std::chrono::seconds(2)) pty_.close();
+                const bool read_by_user = pty_.unread_by_user() == 0 && t - last_write_ > std::chrono::milliseconds(200);
+                if (read_by_user || t - *close_wait_from_ > std::chrono::seconds(5)) pty_.close();
             }
         }
     }
@@ -164,6 +168,7 @@ void Loop::write_pty()
         const ssize_t n = ::write(pty_.master(), out_.data(), out_.size());
         if (n <= 0) return; // full: POLLOUT brings us back
         out_.erase(0, static_cast<std::size_t>(n));
+        last_write_ = Simulator::Clock::now();
     }
 }
 

@@ -27,7 +27,13 @@ void Simulator::receive(std::string_view bytes, Clock::time_point now)
 void Simulator::on_bus(const CanFrame& frame, std::uint32_t bit_rate)
 {
     if (!device_ || close_requested_) return;
+    const bool was_in_boot = device_->in_boot();
+    if (was_in_boot && now_ < boot_ready_at_) {
+        ++counters_.frames_while_starting;
+        return;
+    }
     auto outcome = device_->on_frame(frame, bit_rate);
+    if (!was_in_boot && device_->in_boot()) boot_ready_at_ = now_ + options_.boot_start;
     if (!outcome) return;
     ++commands_;
     if (outcome->answered()) queue_answer(std::move(outcome->answer), outcome->code);

@@ -26,6 +26,9 @@ struct SimulatorOptions {
     bool device_present = true;
     std::uint32_t device_bit_rate = 250000;
     std::uint32_t protection = 0;
+    // The bootloader hears nothing for this long after the boot request,
+    // as a real device needs time to restart into it.
+    std::chrono::milliseconds boot_start{0};
     BootloaderFaults device_faults;
     AnswerFaults answer_faults;
 };
@@ -74,6 +77,7 @@ private:
     std::uint64_t answers_ = 0;
     std::uint64_t commands_ = 0;
     std::uint32_t foreign_seq_ = 0;
+    Clock::time_point boot_ready_at_{};
     bool close_requested_ = false;
 };
 
