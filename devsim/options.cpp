@@ -43,6 +43,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
             o.sim.device_present = false;
         } else if (a == "--no-stdin") {
             o.watch_stdin = false;
+        } else if (a == "--trace") {
+            o.trace = true;
         } else if (a == "--interleave") {
             faults.interleave = true;
         } else if (a == "--link" || a == "--dump-dir") {
@@ -119,6 +121,9 @@ Program:
                                         answers_dropped, answers_corrupted
                       Unwritten memory reads as FF.
   --no-stdin          do not end when standard input closes
+  --trace             tell on standard error what the device does: boot
+                      requests, each command text and its answer, faults
+                      applied, lines the converter ignored
   --help              this text
 
 Faults (answers are counted from 1; a command is one complete command text):

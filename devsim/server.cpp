@@ -56,6 +56,13 @@ bool stdin_is_watchable()
     return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || ::isatty(STDIN_FILENO);
 }
 
+SimulatorOptions with_trace(const DevsimOptions& options)
+{
+    SimulatorOptions sim = options.sim;
+    if (options.trace) sim.trace = [](const std::string& line) { std::cerr << "devsim: " << line << '\n'; };
+    return sim;
+}
+
 void say(const std::string& line)
 {
     std::cout << line << std::endl; // flushed: tests wait for these lines
@@ -63,7 +70,7 @@ void say(const std::string& line)
 
 class Loop {
 public:
-    Loop(const DevsimOptions& options) : options_(options), sim_(options.sim) {}
+    explicit Loop(const DevsimOptions& options) : options_(options), sim_(with_trace(options)) {}
 
     int run();
 
