@@ -86,7 +86,9 @@ CommandOutcome Bootloader::carry_out(std::string_view text)
 {
     std::uint32_t type = 0, address = 0, code = 0, count = 0;
     if (text.size() < 14 || !parse_hex_upper(text.substr(0, 2), type) || !parse_hex_upper(text.substr(2, 6), address)
-        || !parse_hex_upper(text.substr(8, 2), code) || !parse_hex_upper(text.substr(10, 4), count) || type != 0) {
+        || !parse_hex_upper(text.substr(8, 2), code) || !parse_hex_upper(text.substr(10, 4), count) || type != 0
+        || (code != kCodeWrite && code != kCodeWriteInternal && text.size() != 14)) {
+        // Only the writes carry data after the 14 header characters.
         ++counters_.bad_commands;
         return answer_with(-1, kAnswerBadCommand);
     }
@@ -108,7 +110,6 @@ CommandOutcome Bootloader::carry_out(std::string_view text)
         ++counters_.go_to_app;
         return CommandOutcome{static_cast<int>(code), {}, true};
     case kCodeRead:
-        if (text.size() != 14) break;
         return read_memory(address, count);
     case kCodeWrite:
     case kCodeWriteInternal:
