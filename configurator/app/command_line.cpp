@@ -47,19 +47,14 @@ Exit status:
 Errors are printed on stderr, one line each.
 )";
 
-// One line on stderr, whatever the message holds.
-void print_error(std::string_view command, std::string_view message)
+// One line on stderr, whatever the message holds; answers `status`.
+int fail(std::string_view command, std::string_view message, int status)
 {
     std::string line(message);
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
     std::cerr << "Orchestor_NMEA2000_DOZODEZEZarar " << command << ": " << line << '\n';
-}
-
-int usage_error(std::string_view command, std::string_view message)
-{
-    print_error(command, std::string(message) + " (see --help)");
-    return kUsage;
+    return status;
 }
 
 int status_for(const GeneratorError& error)
@@ -67,79 +62,66 @@ int status_for(const GeneratorError& error)
     return error.kind == GeneratorError::Unreadable ? kFileError : kNotCorrect;
 }
 
-bool is_project_folder(const fs::path& dir)
+// args[0] is the project folder, already checked; the rest follow it.
+int run_bank(const fs::path& project, const std::vector<std::string>& args)
 {
-    std::error_code ec;
-    return fs::is_directory(dir, ec);
-}
-
-int run_bank(const std::vector<std::string>& args)
-{
-    if (args.size() < 1 || args.size() > 2) return usage_error("bank", "expects PROJECT_DIR [OUT]");
-    const fs::path project = args[0];
-    if (!is_project_folder(project)) return usage_error("bank", "\"" + args[0] + "\" is not a folder");
-
     const CompileResult compiled = Compile_Bank(ProjectFiles::in_folder(project));
-    if (!compiled) {
-        print_error("bank", compiled.error.message);
-        return status_for(compiled.error);
-    }
-    const fs::path target = args.size() == 2 ? fs::path(args[1]) : bank_path(project);
-    const WriteResult written = args.size() == 2 ? write_bank_file(compiled, target) : Save_Bank(compiled, project);
-    if (!written) {
-        print_error("bank", written.error);
-        return kFileError;
-    }
+    if (!compiled) return fail("bank", compiled.error.message, status_for(compiled.error));
+    const bool given = args.size() == 2;
+    const fs::path target = given ? fs::path(args[1]) : bank_path(project);
+    const WriteResult written = given ? write_bank_file(compiled, target) : Save_Bank(compiled, project);
+    if (!written) return fail("bank", written.error, kFileError);
     std::cout << "Wrote " << target.string() << " (" << compiled.bytes.size() << " bytes)\n";
     return kOk;
 }
 
-int run_gsd(const std::vector<std::string>& args)
+int run_gsd(const fs::path& project, const std::vector<std::string>& args)
 {
-    if (args.size() != 2) return usage_error("gsd", "expects PROJECT_DIR OUT");
-    const fs::path project = args[0];
-    if (!is_project_folder(project)) return usage_error("gsd", "\"" + args[0] + "\" is not a folder");
-
     const GsdReadResult read = Read_GSD_Data(ProjectFiles::in_folder(project));
-    if (read.status == GsdReadResult::Failed) {
-        print_error("gsd", read.error.message);
-        return status_for(read.error);
-    }
-    if (read.status == GsdReadResult::ParGenMissing) {
-        print_error("gsd", kGsdNoParGenText);
-        return kNotCorrect;
-    }
-    if (gsd_configuration_empty(read.data)) {
-        print_error("gsd", kGsdNotCorrectText);
-        return kNotCorrect;
-    }
+    if (read.status == GsdReadResult::Failed) return fail("gsd", read.error.message, status_for(read.error));
+    if (read.status == GsdReadResult::ParGenMissing) return fail("gsd", kGsdNoParGenText, kNotCorrect);
+    if (gsd_configuration_empty(read.data)) return fail("gsd", kGsdNotCorrectText, kNotCorrect);
     const GsdTextResult text = gsd_text(read.data);
-    if (!text.ok) {
-        print_error("gsd", text.error.message);
-        return kNotCorrect;
-    }
+    if (!text.ok) return fail("gsd", text.error.message, kNotCorrect);
     const fs::path target = gsd_file_name(args[1]);
     const WriteResult written = write_file_atomic(target, text.text);
-    if (!written) {
-        print_error("gsd", written.error);
-        return kFileError;
-    }
+    if (!written) return fail("gsd", written.error, kFileError);
     std::cout << "Wrote " << target.string() << '\n';
     return kOk;
 }
 
-int run_check(const std::vector<std::string>& args)
+int run_check(const fs::path& project, const std::vector<std::string>&)
 {
-    if (args.size() != 1) return usage_error("check", "expects PROJECT_DIR");
-    const fs::path project = args[0];
-    if (!is_project_folder(project)) return usage_error("check", "\"" + args[0] + "\" is not a folder");
-
     const ProjectCheckReport report = check_project(ProjectFiles::in_folder(project));
-    for (const auto& line : report.failures) print_error("check", line);
+    for (const auto& line : report.failures) fail("check", line, kNotCorrect);
     if (report.unreadable) return kFileError;
     if (!report.failures.empty()) return kNotCorrect;
     std::cout << "All checks passed\n";
     return kOk;
+}
+
+struct SubCommand {
+    std::string_view name;
+    std::size_t min_args, max_args;
+    const char* expects;
+    int (*run)(const fs::path& project, const std::vector<std::string>& args);
+};
+
+constexpr SubCommand kSubCommands[] = {
+    {"bank", 1, 2, "expects PROJECT_DIR [OUT]", run_bank},
+    {"gsd", 2, 2, "expects PROJECT_DIR OUT", run_gsd},
+    {"check", 1, 1, "expects PROJECT_DIR", run_check},
+};
+
+int run_sub_command(const SubCommand& sub, const std::vector<std::string>& args)
+{
+    if (args.size() < sub.min_args || args.size() > sub.max_args)
+        return fail(sub.name, std::string(sub.expects) + " (see --help)", kUsage);
+    const fs::path project = args[0];
+    std::error_code ec;
+    if (!fs::is_directory(project, ec))
+        return fail(sub.name, "\"" + args[0] + "\" is not a folder (see --help)", kUsage);
+    return sub.run(project, args);
 }
 
 } // namespace
@@ -155,8 +137,7 @@ std::optional<int> run_command_line(int argc, char* argv[])
         std::cout << kHelp;
         return kOk;
     }
-    if (command == "bank") return run_bank(args);
-    if (command == "gsd") return run_gsd(args);
-    if (command == "check") return run_check(args);
+    for (const SubCommand& sub : kSubCommands)
+        if (command == sub.name) return run_sub_command(sub, args);
     return std::nullopt;
 }

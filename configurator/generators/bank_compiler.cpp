@@ -28,24 +28,14 @@ const char* first_missing(const pugi::xml_node& row, std::initializer_list<const
     return nullptr;
 }
 
-GeneratorError missing_attribute(const fs::path& file, std::size_t index, const char* name)
-{
-    return {GeneratorError::Invalid,
-            row_prefix(file, index) + "the attribute \"" + name + "\" is missing"};
-}
-
-GeneratorError load_error(const XmlLoadResult& loaded)
-{
-    return {GeneratorError::Unreadable, loaded.message};
-}
-
-// Loads an existing file; Missing is not an error (the part keeps its defaults).
+// Loads an existing file into `doc`; false with the reader's words in `result`.
 bool load(const fs::path& file, pugi::xml_document& doc, XmlLoadResult& loaded, CompileResult& result)
 {
-    loaded = load_xml_file(file, doc);
-    if (loaded.status == XmlLoadStatus::Loaded || loaded.status == XmlLoadStatus::Missing) return true;
-    result.error = load_error(loaded);
-    return false;
+    if (auto error = load_project_file(file, doc, loaded)) {
+        result.error = *error;
+        return false;
+    }
+    return true;
 }
 
 bool compile_receive(const fs::path& file, BankImage& image, CompileResult& result)
@@ -197,6 +187,8 @@ fs::path bank_path(const fs::path& project)
 
 WriteResult Save_Bank(const CompileResult& compiled, const fs::path& project)
 {
+    // Without a project folder the relative path would land wherever the program runs.
+    if (project.empty()) return {false, "Cannot write bank.bin: no project is open"};
     const fs::path target = bank_path(project);
     std::error_code ec;
     if (!fs::is_directory(target.parent_path(), ec)) {

@@ -9,14 +9,15 @@ namespace {
 
 constexpr std::int32_t kMaxMessageBytes = 1785; // the largest multi-packet message
 
-// Loads an existing file; false (with the reader's words) when it exists but does not load.
+// Loads an existing file into `doc`; false with the reader's words in `result`.
 bool load(const fs::path& file, pugi::xml_document& doc, XmlLoadResult& loaded, GsdReadResult& result)
 {
-    loaded = load_xml_file(file, doc);
-    if (loaded.status == XmlLoadStatus::Loaded || loaded.status == XmlLoadStatus::Missing) return true;
-    result.status = GsdReadResult::Failed;
-    result.error = {GeneratorError::Unreadable, loaded.message};
-    return false;
+    if (auto error = load_project_file(file, doc, loaded)) {
+        result.status = GsdReadResult::Failed;
+        result.error = *error;
+        return false;
+    }
+    return true;
 }
 
 // A receive row's byte count: 8, or its NumBytes for a multi-packet message.
@@ -30,15 +31,18 @@ bool receive_byte_count(const fs::path& file, std::size_t index, const pugi::xml
         return true;
     }
     const pugi::xml_attribute attr = row.attribute("NumBytes");
-    const std::optional<std::int32_t> n = attr ? whole_number(attr.value()) : std::nullopt;
-    if (!n || *n < 1 || *n > kMaxMessageBytes) {
+    if (!attr) {
         result.status = GsdReadResult::Failed;
+        result.error = missing_attribute(file, index, "NumBytes");
+        return false;
+    }
+    const std::optional<std::int32_t> n = whole_number(attr.value());
+    if (!n || *n < 1 || *n > kMaxMessageBytes) {
         std::string shown = attr.value();
         if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+        result.status = GsdReadResult::Failed;
         result.error = {GeneratorError::Invalid,
-                        row_prefix(file, index) +
-                            (attr ? "NumBytes \"" + shown + "\" is not a whole number from 1 to 1785"
-                                  : std::string("the attribute \"NumBytes\" is missing"))};
+                        row_prefix(file, index) + "NumBytes \"" + shown + "\" is not a whole number from 1 to 1785"};
         return false;
     }
     count = *n;

@@ -12,6 +12,14 @@ ProjectFiles ProjectFiles::in_folder(const std::filesystem::path& project)
             resolve_ci(project, "Transmit_NMEA_2000_Frames.xml")};
 }
 
+std::optional<GeneratorError> load_project_file(const std::filesystem::path& file, pugi::xml_document& doc,
+                                                XmlLoadResult& loaded)
+{
+    loaded = load_xml_file(file, doc);
+    if (loaded.status == XmlLoadStatus::Loaded || loaded.status == XmlLoadStatus::Missing) return std::nullopt;
+    return GeneratorError{GeneratorError::Unreadable, loaded.message};
+}
+
 bool list_flag_on(const char* text)
 {
     return text && std::toupper(static_cast<unsigned char>(text[0])) == 'Y' && text[1] == '\0';
@@ -38,6 +46,11 @@ std::optional<std::int32_t> whole_number(const char* text)
 std::string row_prefix(const std::filesystem::path& file, std::size_t index)
 {
     return "Row " + std::to_string(index + 1) + " of " + file.filename().string() + ": ";
+}
+
+GeneratorError missing_attribute(const std::filesystem::path& file, std::size_t index, const char* name)
+{
+    return {GeneratorError::Invalid, row_prefix(file, index) + "the attribute \"" + name + "\" is missing"};
 }
 
 bool receive_row_multi_packet(const pugi::xml_node& row)

@@ -8,6 +8,8 @@
 
 #include <pugixml.hpp>
 
+#include "common/xml_file.h"
+
 // Reading rules shared by the image compiler and the GSD generator.
 
 // The three files of one project.
@@ -28,6 +30,12 @@ struct GeneratorError {
     std::string message;
 };
 
+// Loads a project file. A missing file is no error (its part keeps its
+// defaults, `loaded.status` tells); one that exists but does not load gives
+// the reader's words.
+std::optional<GeneratorError> load_project_file(const std::filesystem::path& file, pugi::xml_document& doc,
+                                                XmlLoadResult& loaded);
+
 // A frame-list flag: on when the text upper-cased is exactly "Y" ("y" counts, " Y" does not).
 bool list_flag_on(const char* text);
 
@@ -40,6 +48,9 @@ std::optional<std::int32_t> whole_number(const char* text);
 
 // "Row 3 of Receive_NMEA_2000_Frames.xml: " — the prefix of a row's error message.
 std::string row_prefix(const std::filesystem::path& file, std::size_t index);
+
+// The error of a row that lacks an attribute which has no default.
+GeneratorError missing_attribute(const std::filesystem::path& file, std::size_t index, const char* name);
 
 // A receive row arrives as a multi-packet message (transport protocol or fast packet).
 bool receive_row_multi_packet(const pugi::xml_node& row);

@@ -316,6 +316,16 @@ TEST_F(BankCompiler, SaveReportsAFailedWrite)
     EXPECT_FALSE(bin_is_a_file.error.empty());
 }
 
+TEST_F(BankCompiler, SaveWithoutAProjectWritesNowhere)
+{
+    const fs::path here = fs::current_path();
+    fs::current_path(project.path());
+    const WriteResult r = Save_Bank(compile(), fs::path());
+    fs::current_path(here);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(fs::exists(project.path() / "bin" / "bank.bin"));
+}
+
 TEST_F(BankCompiler, BinFolderIsFoundInAnyCase)
 {
     fs::rename(project.path() / "bin", project.path() / "BIN");

@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("bin is a file") << "file";
         QTest::newRow("receive list malformed") << "malformed";
         QTest::newRow("transmit row without PGN") << "attribute";
+        QTest::newRow("no project open") << "no project";
     }
 
     void update_stops_on_an_error()
@@ -77,6 +78,10 @@ private slots:
         } else if (case_name == "malformed") {
             spit(project() / "Receive_NMEA_2000_Frames.xml", "<ReceiveNMEA2000><row>");
             expected_words = "Receive_NMEA_2000_Frames.xml";
+        } else if (case_name == "no project") {
+            state.Proj_Path.clear();
+            state.Set_Files();
+            expected_words = "no project";
         } else {
             spit(project() / "Transmit_NMEA_2000_Frames.xml",
                  "<ReceiveNMEA2000><row Priority=\"1\" SourceAddress=\"1\"/></ReceiveNMEA2000>");
@@ -86,6 +91,7 @@ private slots:
         QCOMPARE(dialogs.errors().size(), 1);
         QVERIFY2(dialogs.errors().front().contains(expected_words), qPrintable(dialogs.errors().front()));
         QVERIFY(!fs::is_regular_file(project() / "bin" / "bank.bin"));
+        QVERIFY(!fs::exists(fs::path("bin") / "bank.bin"));
     }
 
     void gsd_without_settings_shows_both_boxes()
