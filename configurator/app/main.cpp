@@ -1,12 +1,8 @@
 #include "configurator/app/command_line.h"
 #include "configurator/shell/maker_site.h"
-#include "configurator/shell/ui/about_window.h"
+#include "configurator/shell/ui/configurator_program.h"
 #include "configurator/shell/ui/dialogs.h"
 #include "configurator/shell/ui/http_version_checker.h"
-#include "configurator/shell/ui/main_window.h"
-#include "configurator/shell/ui/new_project_window.h"
-#include "configurator/shell/ui/open_conf_window.h"
-#include "configurator/shell/ui/soft_options_window.h"
 #include "configurator/shell/workspace.h"
 
 #include <QApplication>
@@ -44,17 +40,8 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     HttpVersionChecker checker(maker.site);
 
-    // The main window first: its creation fills the string table the others read.
-    TFOrchestoreFirmWare main_window(state, folder, dialogs, &checker);
-    main_window.set_maker_links(TFOrchestoreFirmWare::MakerLinks::of(maker.site));
-    ProgramWindows windows;
-    windows.FNew_Project = new TFNew_Project(state, dialogs, &main_window);
-    windows.FOpenConf = new TFOpenConf(state, &main_window);
-    windows.FAbout = new TFAbout(dialogs, maker.site, &main_window);
-    windows.FSoftOptions = new TFSoftOptions(state, dialogs, checker, maker.site,
-                                             [&main_window] { main_window.Change_Language(); }, &main_window);
-    main_window.set_windows(windows);
-
+    ConfiguratorProgram program(state, folder, dialogs, checker, maker.site);
+    TFOrchestoreFirmWare& main_window = program.main_window();
     main_window.show();
     return app.exec();
 }

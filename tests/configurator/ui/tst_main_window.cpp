@@ -5,6 +5,7 @@
 #include "configurator/shell/ui/version_checker.h"
 
 #include "support/temp_dir.h"
+#include "support/ui/modal_handler.h"
 #include "support/ui/recording_dialogs.h"
 
 #include <QAbstractButton>
@@ -57,32 +58,6 @@ protected:
 private:
     bool accept_;
     std::function<void()> on_show_;
-};
-
-// Runs `act` on the next modal dialog once it is up. If none comes within
-// the deadline, `missed` is set, so the test fails instead of hanging.
-struct ModalHandler {
-    bool missed = false;
-    bool handled = false;
-    void on_next_modal(std::function<void(QDialog*)> act)
-    {
-        auto* poll = new QTimer;
-        auto deadline = std::make_shared<QElapsedTimer>();
-        deadline->start();
-        QObject::connect(poll, &QTimer::timeout, poll, [=, this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                handled = true;
-                act(dialog);
-            } else if (deadline->elapsed() > 10000) {
-                poll->stop();
-                poll->deleteLater();
-                missed = true;
-            }
-        });
-        poll->start(10);
-    }
 };
 
 template <typename T>

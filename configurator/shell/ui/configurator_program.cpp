@@ -1,0 +1,38 @@
+#include "configurator/shell/ui/configurator_program.h"
+
+#include "configurator/editors/ui/tf_par_gen.h"
+#include "configurator/editors/ui/tf_receive_nmea2000_frame.h"
+#include "configurator/editors/ui/tf_transmit_nmea2000_frame.h"
+#include "configurator/shell/ui/about_window.h"
+#include "configurator/shell/ui/generator_actions.h"
+#include "configurator/shell/ui/new_project_window.h"
+#include "configurator/shell/ui/open_conf_window.h"
+#include "configurator/shell/ui/soft_options_window.h"
+
+ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem::path& workspace,
+                                         Dialogs& dialogs, VersionChecker& checker, const MakerSite& site)
+    : main_window_(std::make_unique<TFOrchestoreFirmWare>(state, workspace, dialogs, &checker))
+{
+    TFOrchestoreFirmWare* main = main_window_.get();
+    main->set_maker_links(TFOrchestoreFirmWare::MakerLinks::of(site));
+
+    ProgramWindows windows;
+    windows.FNew_Project = new TFNew_Project(state, dialogs, main);
+    windows.FOpenConf = new TFOpenConf(state, main);
+    windows.FAbout = new TFAbout(dialogs, site, main);
+    windows.FSoftOptions = new TFSoftOptions(state, dialogs, checker, site, [main] { main->Change_Language(); }, main);
+    windows.FParGen = new TFParGen(state, dialogs, main);
+    windows.FReceive_NMEA2000_Frame = new TFReceive_NMEA2000_Frame(state, dialogs, main);
+    windows.FTransmit_NMEA2000_Frame = new TFTransmit_NMEA2000_Frame(state, dialogs, main);
+
+    windows.Create_GSD = [main, &state, &dialogs] { Create_GSD(main, state, dialogs); };
+    // The update window opens only on an image that was really written:
+    // otherwise the tool would put an older bank.bin into the device.
+    windows.Update_Device = [main, &state, &dialogs] {
+        if (!Update_Device_Compile(main, state, dialogs)) return;
+        if (ConfiguratorWindow* update = main->windows().FBootCAN) update->exec();
+    };
+    main->set_windows(windows);
+}
+
+ConfiguratorProgram::~ConfiguratorProgram() = default;
