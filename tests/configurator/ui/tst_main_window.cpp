@@ -5,6 +5,7 @@
 #include "configurator/shell/ui/version_checker.h"
 
 #include "support/temp_dir.h"
+#include "support/ui/widget_lookup.h"
 #include "support/ui/modal_handler.h"
 #include "support/ui/recording_dialogs.h"
 
@@ -59,14 +60,6 @@ private:
     bool accept_;
     std::function<void()> on_show_;
 };
-
-template <typename T>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found) qFatal("no control %s", name);
-    return found;
-}
 
 } // namespace
 

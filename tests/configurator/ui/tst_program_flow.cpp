@@ -6,6 +6,7 @@
 #include "configurator/shell/ui/version_checker.h"
 
 #include "support/temp_dir.h"
+#include "support/ui/widget_lookup.h"
 #include "support/ui/modal_handler.h"
 #include "support/ui/recording_dialogs.h"
 
@@ -18,14 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-template <typename T>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found) qFatal("no control %s", name);
-    return found;
-}
 
 void set_cell(QTableWidget* table, int row, int column, const QString& text)
 {

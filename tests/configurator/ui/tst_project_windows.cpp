@@ -3,6 +3,7 @@
 #include "configurator/shell/workspace.h"
 
 #include "support/temp_dir.h"
+#include "support/ui/widget_lookup.h"
 #include "support/ui/recording_dialogs.h"
 
 #include <QLabel>
@@ -15,14 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-template <typename T>
-T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    if (!found) qFatal("no control %s", qPrintable(name));
-    return found;
-}
 
 QStringList listed(QListWidget* list)
 {
