@@ -3,6 +3,8 @@
 #include "configurator/app/project_check.h"
 #include "configurator/generators/bank_compiler.h"
 #include "configurator/generators/gsd_generator.h"
+#include "configurator/shell/project_names.h"
+#include "configurator/shell/workspace.h"
 
 #include <filesystem>
 #include <iostream>
@@ -22,6 +24,10 @@ constexpr int kFileError = 3;
 constexpr const char* kHelp =
     R"(Usage:
   Orchestor_NMEA2000_DOZODEZEZarar [--workspace DIR]      start the configurator's windows
+  Orchestor_NMEA2000_DOZODEZEZarar new WORKSPACE_DIR NAME
+      Create the project NAME in WORKSPACE_DIR/PROJECTS (the workspace folders are
+      made when missing), with the same name checks as the New Configuration
+      window; prints the project's folder. The settings file is not touched.
   Orchestor_NMEA2000_DOZODEZEZarar bank PROJECT_DIR [OUT]
       Compile the project into the 4096-byte configuration image.
       OUT defaults to PROJECT_DIR/bin/bank.bin (the bin folder is created when missing).
@@ -41,7 +47,8 @@ Exit status:
   0  success
   1  a check fails, or the configuration is not correct (a row the generators
      cannot use; for gsd also: both data lengths 0, or ParGen.xml missing)
-  2  usage error (unknown arguments, PROJECT_DIR not a folder)
+  2  usage error (unknown arguments, PROJECT_DIR not a folder); for new: a
+     project name that is refused or already exists
   3  a project file cannot be read or is not well-formed XML, or the output
      cannot be written
 Errors are printed on stderr, one line each.
@@ -100,6 +107,19 @@ int run_check(const fs::path& project, const std::vector<std::string>&)
     return kOk;
 }
 
+// A new project, checked as the New Configuration window checks a name.
+int run_new(const std::vector<std::string>& args)
+{
+    if (args.size() != 2) return fail("new", "expects WORKSPACE_DIR NAME (see --help)", kUsage);
+    AppState state;
+    state.Lang_Table.Default_Lang_Table();
+    prepare_workspace(state, args[0]);
+    const int message = create_new_project(state, args[1]);
+    if (message != Project_Name_Ok) return fail("new", state.text(message), kUsage);
+    std::cout << state.Proj_Path.string() << '\n';
+    return kOk;
+}
+
 struct SubCommand {
     std::string_view name;
     std::size_t min_args, max_args;
@@ -137,6 +157,7 @@ std::optional<int> run_command_line(int argc, char* argv[])
         std::cout << kHelp;
         return kOk;
     }
+    if (command == "new") return run_new(args);
     for (const SubCommand& sub : kSubCommands)
         if (command == sub.name) return run_sub_command(sub, args);
     return std::nullopt;

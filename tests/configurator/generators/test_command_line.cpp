@@ -175,3 +175,28 @@ TEST_F(CommandLine, HelpDocumentsEverySubCommandAndStatus)
 }
 
 } // namespace
+
+TEST_F(CommandLine, NewCreatesAProjectWithTheWindowsNameChecks)
+{
+    const std::string workspace = out("workspace");
+    const ChildRun made = run({"new", workspace, "Harbour"});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    EXPECT_TRUE(fs::is_directory(fs::path(workspace) / "PROJECTS" / "Harbour" / "bin"));
+    EXPECT_TRUE(fs::is_directory(fs::path(workspace) / "MASTER"));
+    EXPECT_NE(made.out.find("Harbour"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::path(workspace) / "Orchestor.xml")) << "the settings stay untouched";
+
+    const struct {
+        const char* name;
+        const char* words;
+    } refused[] = {{"HARBOUR", "because directory already exists"},
+                   {"../outside", "Error! Name project is not valid"},
+                   {"", "Error! Name Project is not valid"}};
+    for (const auto& r : refused) {
+        const ChildRun run_refused = run({"new", workspace, r.name});
+        EXPECT_EQ(run_refused.exit_code, 2) << r.name;
+        EXPECT_NE(run_refused.err.find(r.words), std::string::npos) << run_refused.err;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(workspace) / "outside"));
+    EXPECT_EQ(run({"new", workspace}).exit_code, 2);
+}
