@@ -24,7 +24,8 @@ std::string baudrate_line(std::uint32_t bits_per_second);
 // The six set-up lines, in order, without CR LF.
 std::vector<std::string> converter_setup_lines(int index);
 
-// One "SEND_PACKET=" line with CR LF: 40 bytes.
+// One "SEND_PACKET=" line without CR LF (for Send_Frame), and with it: 40 bytes.
+std::string frame_text(std::uint32_t identifier, std::string_view data16);
 std::string frame_line(std::uint32_t identifier, std::string_view data16);
 
 // Eight text characters t1..t8 as the 16 data digits
