@@ -150,6 +150,7 @@ private:
     void read16(Session& s);
     void internal_write(Session& s);
     void finish(Outcome outcome, std::string error = {});
+    bool can_post() const;                 // serving and idle; caller holds request_mutex_
     int post(int state);                   // sets stato last; caller holds request_mutex_
     static bool first_address(std::uint8_t section, std::uint32_t& address);
     int begin_read16(std::uint32_t address, bool is_protection);
@@ -173,7 +174,7 @@ private:
     std::size_t image_pos_ = 0;
     int failures_in_row_ = 0;
 
-    std::mutex request_mutex_;             // callers' check-and-post; the worker never takes it
+    std::mutex request_mutex_;             // callers' check-and-post; the worker takes it only to stop serving
     std::mutex wake_mutex_;
     std::condition_variable wake_;         // worker: a request or a stop arrived
     std::condition_variable idle_;         // callers: a request ended

@@ -69,6 +69,21 @@ TEST_F(WorkerDevsimTransfer, ReadBackOfAConfigurationImageIsOneBlockLonger)
     EXPECT_EQ(back.substr(4096), std::string(64, '\0')); // the zero block the write added
 }
 
+TEST_F(WorkerDevsimTransfer, ReadBackThatCannotBeStoredIsAFailure)
+{
+    start_devsim();
+    auto w = connect_in_boot();
+    w->filename = (dir / "back.b79").string();
+    ASSERT_EQ(w->read_mem_prg(0, 1000), 1);
+    // The target turns into a folder while the blocks come in.
+    std::filesystem::remove(dir / "back.b79");
+    std::filesystem::create_directory(dir / "back.b79");
+    finish(*w);
+    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::FileError);
+    EXPECT_EQ(w->fErrorLastCommand.load(), 1);
+    EXPECT_FALSE(w->last_error.empty());
+}
+
 TEST_F(WorkerDevsimTransfer, ProtectionWordIsReadMostSignificantFirst)
 {
     start_devsim({"--protection", "1A2B3C4D"});
