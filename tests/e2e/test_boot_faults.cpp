@@ -51,19 +51,21 @@ protected:
         const auto one_try = 20 * t.line_pause + (t.silence_empty_poll_limit + 2) * t.poll_pause;
         return 4 * (t.block_retry_limit + 1) * one_try + 2s;
     }
+
+    // A firmware write of `size` bytes from start to end of the request.
+    std::chrono::steady_clock::duration timed_write(TUSB_CAN& w, std::size_t size)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        write_image(w, 0, pattern(size));
+        return std::chrono::steady_clock::now() - t0;
+    }
 };
 
 TEST_F(WorkerDevsimDeadLine, DeviceThatStopsAnsweringEndsTheTransfer)
 {
     start_devsim({"--stop-after", "3"}); // the in-boot query, then two blocks
     auto w = connect_in_boot();
-    spit(dir / "fw.sim", pattern(1000));
-    w->filename = (dir / "fw.sim").string();
-    int dim = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(w->write_mem_prg(0, dim), 1);
-    finish(*w);
-    const auto took = std::chrono::steady_clock::now() - t0;
+    const auto took = timed_write(*w, 1000);
     EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
     EXPECT_EQ(w->fErrorLastCommand.load(), 1);
     EXPECT_EQ(w->nciclo.load(), 2);
@@ -80,13 +82,7 @@ TEST_F(WorkerDevsimDeadLine, ClosedLineEndsTheTransferWithThePortError)
 {
     start_devsim({"--close-after", "4"});
     auto w = connect_in_boot();
-    spit(dir / "fw.sim", pattern(2000));
-    w->filename = (dir / "fw.sim").string();
-    int dim = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(w->write_mem_prg(0, dim), 1);
-    finish(*w);
-    const auto took = std::chrono::steady_clock::now() - t0;
+    const auto took = timed_write(*w, 2000);
     EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::PortError) << w->last_error;
     EXPECT_EQ(w->fErrorLastCommand.load(), 1);
     EXPECT_FALSE(w->last_error.empty());
