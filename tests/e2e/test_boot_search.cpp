@@ -41,6 +41,24 @@ TEST_F(WorkerDevsimSearch, NoDeviceAnswersAfterNineTries)
     EXPECT_EQ(c.at("setup_lines"), 6 + 2 * 9);
 }
 
+// The pause after the switch to 1 Mbit/s is what lets a restarting
+// bootloader hear the in-boot query.
+TEST_F(WorkerDevsimSearch, WaitsForTheBootloaderToStart)
+{
+    start_devsim({"--boot-start-ms", "150"});
+    Timing patient = e2e_timing();
+    patient.boot_start_pause = std::chrono::milliseconds(400);
+    Timing hasty = e2e_timing();
+    hasty.boot_start_pause = std::chrono::milliseconds(1);
+    hasty.boot_request_pause_single = std::chrono::milliseconds(1);
+    {
+        auto w = connect(hasty);
+        EXPECT_EQ(w->Search_Slave(8), -1);
+    }
+    auto w = connect(patient);
+    EXPECT_EQ(w->Search_Slave(8), 8);
+}
+
 TEST_F(WorkerDevsimSearch, AsynchronousSearchKeepsTheCallerFree)
 {
     start_devsim({"--baud-index", "5"});
