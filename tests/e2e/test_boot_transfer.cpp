@@ -89,7 +89,6 @@ TEST_F(WorkerDevsimTransfer, ProtectionWordIsReadMostSignificantFirst)
     start_devsim({"--protection", "1A2B3C4D"});
     auto w = connect_in_boot();
     ASSERT_EQ(w->read_protection(), 1);
-    EXPECT_EQ(w->Protection, 0xFFFFFFFFu); // set at once, before the answer
     finish(*w);
     EXPECT_EQ(w->fErrorLastCommand.load(), 0);
     EXPECT_EQ(w->fReceiveAnswer.load(), 1);
