@@ -74,6 +74,15 @@ bool TUSB_CAN::wait_idle(std::chrono::milliseconds limit)
     return idle_.wait_for(lock, limit, [this] { return !busy(); });
 }
 
+int TUSB_CAN::progress_percent() const
+{
+    const std::uint32_t start = indice_memoria_start.load();
+    const std::uint64_t done = indice_memoria.load() - start;
+    const std::uint64_t total = indice_memoria_end.load() - start;
+    if (done == 0 || total == 0) return 0;
+    return static_cast<int>(std::min<std::uint64_t>(100, 100 * done / total));
+}
+
 // --- Worker thread -------------------------------------------------------
 
 void TUSB_CAN::Execute()

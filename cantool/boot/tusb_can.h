@@ -19,12 +19,12 @@
 // worker carries them out and puts `stato` back to 0 as its very last act.
 //
 // Typical use:
-//     TUSB_CAN w("ttyUSB0", Timing{});      // bare name = /dev/ttyUSB0; absolute paths as given
+//     TUSB_CAN w("ttyUSB0", Timing{});      // bare name = /dev/ttyUSB0 ("\\.\ttyUSB0" too); absolute paths as given
 //     w.start();                            // thread starts, opens the port after open_delay
 //     w.wait_open(1s); if (w.res_connessione() != 1) { show(w.open_error()); }
 //     w.start_search(0);  ... while (w.busy()) repaint();  int r = w.search_result;
 //     w.read_protection(); ... wait ...; if (!w.fErrorLastCommand) use(w.Protection);
-//     w.filename = image; int dim; w.write_mem_prg(0, dim); ... progress(w) ... wait ...
+//     w.filename = image; int dim; w.write_mem_prg(0, dim); ... bar(w.progress_percent()) ... wait ...
 //     w.Write_Internal_Data(12, 0, 2);      // firmware record from the last write
 //     w.filename = readback; w.read_mem_prg(0, dim); ... wait ...
 //     w.start_go_to_app(); ... wait ...
@@ -111,6 +111,11 @@ public:
     bool busy() const { return stato.load(std::memory_order_acquire) != kIdle; }
     // Waits until the worker is idle; false when limit passed first.
     bool wait_idle(std::chrono::milliseconds limit);
+
+    // Position for a progress bar, 0–100: how far indice_memoria has come
+    // from indice_memoria_start towards indice_memoria_end (0 when either
+    // distance is 0). Safe to call while the worker runs.
+    int progress_percent() const;
 
     std::atomic<int> stato{kIdle};
     std::atomic<std::uint32_t> indice_memoria{0};       // address of the next block

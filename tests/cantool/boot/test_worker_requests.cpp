@@ -223,3 +223,30 @@ TEST(WorkerLifecycle, SecondWorkerOnTheSamePortCannotOpenIt)
 }
 
 } // namespace
+
+namespace {
+
+struct ProgressCase {
+    std::uint32_t start, at, end;
+    int percent;
+};
+
+class WorkerProgress : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(WorkerProgress, FollowsTheAddressWithinTheRequest)
+{
+    TUSB_CAN w("unused");
+    w.indice_memoria_start = GetParam().start;
+    w.indice_memoria = GetParam().at;
+    w.indice_memoria_end = GetParam().end;
+    EXPECT_EQ(w.progress_percent(), GetParam().percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, WorkerProgress,
+                         ::testing::Values(ProgressCase{0x8000, 0x8000, 0x8064, 0},   // nothing done
+                                           ProgressCase{0x8000, 0x8040, 0x8064, 64},  // 64 of 100 bytes
+                                           ProgressCase{0x8000, 0x8080, 0x8064, 100}, // past the end: full
+                                           ProgressCase{0x8000, 0x8040, 0x8000, 0},   // empty image
+                                           ProgressCase{0x67800, 0x68000, 0x68800, 50}));
+
+} // namespace
