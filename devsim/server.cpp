@@ -44,6 +44,8 @@ bool install_signals(std::string& error)
     sigemptyset(&sa.sa_mask);
     for (int signo : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) ::sigaction(signo, &sa, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // Started in the background of a terminal: reading it must fail, not stop us.
+    ::signal(SIGTTIN, SIG_IGN);
     return true;
 }
 
@@ -53,7 +55,17 @@ bool stdin_is_watchable()
 {
     struct stat st {};
     if (::fstat(STDIN_FILENO, &st) != 0) return false;
-    return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || ::isatty(STDIN_FILENO);
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;
+    // A terminal only when we are its foreground job; in the background
+    // ("devsim ... &") its input belongs to the shell.
+    return ::isatty(STDIN_FILENO) && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
+
+SimulatorOptions with_trace(const DevsimOptions& options)
+{
+    SimulatorOptions sim = options.sim;
+    if (options.trace) sim.trace = [](const std::string& line) { std::cerr << "devsim: " << line << '\n'; };
+    return sim;
 }
 
 void say(const std::string& line)
@@ -63,7 +75,7 @@ void say(const std::string& line)
 
 class Loop {
 public:
-    Loop(const DevsimOptions& options) : options_(options), sim_(options.sim) {}
+    explicit Loop(const DevsimOptions& options) : options_(options), sim_(with_trace(options)) {}
 
     int run();
 
@@ -91,7 +103,7 @@ int Loop::run()
         std::cerr << "devsim: " << error << '\n';
         return 1;
     }
-    const bool watch_stdin = options_.watch_stdin && stdin_is_watchable();
+    bool watch_stdin = options_.watch_stdin && stdin_is_watchable();
     say("devsim ready " + options_.link.string());
 
     while (!stop_) {
@@ -119,7 +131,10 @@ int Loop::run()
         if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buf[256];
             const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-            if (n <= 0 && !(n < 0 && errno == EINTR)) stop_ = true;
+            if (n < 0 && errno == EIO)
+                watch_stdin = false; // a terminal we lost to another job: not an end
+            else if (n <= 0 && !(n < 0 && errno == EINTR))
+                stop_ = true;
         }
         if (pty_.is_open()) {
             const auto t = Simulator::Clock::now();

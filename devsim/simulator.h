@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ struct SimulatorOptions {
     // as a real device needs time to restart into it.
     std::chrono::milliseconds boot_start{0};
     BootloaderFaults device_faults;
+    // Receives one line per event worth telling (--trace); may be empty.
+    std::function<void(const std::string&)> trace;
     AnswerFaults answer_faults;
 };
 
@@ -66,6 +69,8 @@ private:
 
     void on_bus(const CanFrame& frame, std::uint32_t bit_rate);
     void queue_answer(std::vector<CanFrame> frames, int code);
+    void trace(const std::string& line) const;
+    void trace_outcome(const CommandOutcome& outcome) const;
 
     SimulatorOptions options_;
     SparseMemory memory_;
