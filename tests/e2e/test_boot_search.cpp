@@ -39,6 +39,7 @@ TEST_F(WorkerDevsimSearch, NoDeviceAnswersAfterNineTries)
     // Nine tries: each sends three dummy frames, the boot request, and the in-boot query.
     const auto c = counters();
     EXPECT_EQ(c.at("setup_lines"), 6 + 2 * 9);
+    EXPECT_EQ(c.at("frames_sent") + c.at("frames_not_sent"), 9 * (3 + 1 + 3));
 }
 
 // The pause after the switch to 1 Mbit/s is what lets a restarting
