@@ -1,0 +1,110 @@
+#include "cantool/boot/bootloader.h"
+
+#include <algorithm>
+#include <span>
+
+#include "cantool/boot/answers.h"
+#include "cantool/link/converter_text.h"
+
+void Bootloader::Send_CAN_Frames(std::size_t Num_Byte)
+{
+    const Timing& t = link_.timing();
+    const std::vector<std::string> lines = command_frame_lines(Buff_Ser, std::min<std::size_t>(Num_Byte, 999));
+    link_.discard_both();
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        link_.write_raw(lines[k]);
+        link_.pause(t.line_pause);
+    }
+    link_.pause(t.line_pause);
+    // Anything that came in while the text went out is not the answer.
+    link_.discard_input();
+    link_.write_raw(lines.back());
+}
+
+void Bootloader::Write_Read_Command(std::uint8_t tipo_memoria, std::uint32_t indice_memoria,
+                                    std::uint8_t Comando, std::uint16_t NByte)
+{
+    Buff_Ser.assign(kBuffSerSize, '0');
+    Buff_Ser.replace(0, 14, read_command_text(tipo_memoria, indice_memoria, Comando, NByte));
+    Send_CAN_Frames(14);
+}
+
+void Bootloader::Write_Write_Command(std::uint8_t tipo_memoria, std::uint32_t indice_memoria,
+                                     std::uint8_t Comando, std::uint16_t NByte)
+{
+    const std::size_t count = std::min<std::size_t>(NByte, 64);
+    const std::string text = write_command_text(tipo_memoria, indice_memoria, Comando,
+                                                std::span<const std::uint8_t>(buf_rd.data(), count));
+    Buff_Ser.assign(kBuffSerSize, '0');
+    Buff_Ser.replace(0, text.size(), text);
+    Send_CAN_Frames(text.size());
+}
+
+bool Bootloader::wait_responce_Is_in_Boot()
+{
+    return is_in_boot_answer(link_.settle_wait());
+}
+
+bool Bootloader::Wait_Responce_Read_CMD(std::size_t Num_Byte)
+{
+    Num_Byte = std::min(Num_Byte, buf_rd.size());
+    const std::string text = link_.silence_wait();
+    if (text.empty()) return false;
+    // Into a scratch buffer: a failed read leaves buf_rd as it was.
+    std::array<std::uint8_t, 129> got{};
+    if (!read_answer_bytes(text, std::span<std::uint8_t>(got.data(), Num_Byte))) return false;
+    std::copy_n(got.begin(), Num_Byte, buf_rd.begin());
+    buf_count = static_cast<std::uint8_t>(Num_Byte);
+    return true;
+}
+
+bool Bootloader::Wait_Responce_Write_CMD()
+{
+    const std::string text = link_.silence_wait();
+    return !text.empty() && write_answer_ok(text);
+}
+
+void Bootloader::set_fixed_command(const char* text14)
+{
+    Buff_Ser.assign(kBuffSerSize, '0');
+    Buff_Ser.replace(0, 14, text14);
+}
+
+bool Bootloader::boot_try(Timing::ms pause_after_request)
+{
+    const Timing& t = link_.timing();
+    for (int i = 0; i < 3; ++i) {
+        link_.Send_Frame(frame_text(kDummyId, kDummyData));
+        link_.pause(t.line_pause);
+    }
+    link_.Send_Frame(frame_text(kBootId, kBootRequestData));
+    link_.pause(t.line_pause);
+    link_.pause(pause_after_request);
+    link_.Send_Frame(baudrate_line(1000000));
+    link_.pause(t.baud_change_pause);
+    link_.pause(t.boot_start_pause);
+    set_fixed_command("00000000500000");
+    Send_CAN_Frames(14);
+    return wait_responce_Is_in_Boot();
+}
+
+int Bootloader::Search_Slave(int baud)
+{
+    const Timing& t = link_.timing();
+    link_.setup_converter(baud);
+    if (baud != 0) return boot_try(t.boot_request_pause_single) ? baud : -1;
+    for (int i = 3; i <= 11; ++i) {
+        link_.Send_Frame(baudrate_line(baud_rate_for_index(i)));
+        link_.pause(t.baud_change_pause);
+        if (boot_try(t.boot_request_pause_search)) return i;
+    }
+    return -1;
+}
+
+void Bootloader::GO_TO_APP()
+{
+    link_.Send_Frame(baudrate_line(1000000));
+    link_.pause(link_.timing().baud_change_pause);
+    set_fixed_command("00000000410000");
+    Send_CAN_Frames(14);
+}

@@ -1,0 +1,123 @@
+#include "cantool/link/converter_link.h"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+#include "cantool/link/converter_text.h"
+
+ConverterLink::ConverterLink(SerialPort& port, const Timing& timing, const std::atomic<bool>* cancel)
+    : port_(port), timing_(timing), cancel_(cancel)
+{
+}
+
+void ConverterLink::check_cancel() const
+{
+    if (cancel_ && cancel_->load(std::memory_order_acquire)) throw LinkCancelled();
+}
+
+void ConverterLink::pause(Timing::ms duration)
+{
+    // In short slices, so that a stop request does not wait out a 3 s pause.
+    const auto end = std::chrono::steady_clock::now() + duration;
+    for (;;) {
+        check_cancel();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, Timing::ms{10}));
+    }
+}
+
+void ConverterLink::discard_input()
+{
+    port_.discard_input();
+}
+
+void ConverterLink::discard_both()
+{
+    port_.discard_output();
+    port_.discard_input();
+}
+
+void ConverterLink::write_raw(std::string_view bytes)
+{
+    check_cancel();
+    // A write that cannot finish within its limit means the converter takes
+    // nothing any more: end the operation instead of talking into the void.
+    if (port_.write(bytes.data(), bytes.size()) < 0) throw LinkError("write: the serial line does not take data");
+}
+
+void ConverterLink::Send_Frame(std::string_view line)
+{
+    discard_both();
+    std::string bytes(line);
+    bytes += "\r\n";
+    write_raw(bytes);
+}
+
+void ConverterLink::setup_converter(int index)
+{
+    for (const std::string& line : converter_setup_lines(index)) {
+        Send_Frame(line);
+        pause(timing_.line_pause);
+    }
+}
+
+namespace {
+// Reads up to `waiting` bytes; keeps what fits into out (up to limit), drops the rest.
+void take(SerialPort& port, std::size_t waiting, std::string& out, std::size_t limit)
+{
+    std::array<char, 4096> chunk;
+    while (waiting > 0) {
+        const std::size_t n = port.read(chunk.data(), std::min(waiting, chunk.size()));
+        if (n == 0) break;
+        const std::size_t room = out.size() < limit ? limit - out.size() : 0;
+        out.append(chunk.data(), std::min(n, room));
+        waiting -= std::min(n, waiting);
+    }
+}
+} // namespace
+
+std::string ConverterLink::settle_wait()
+{
+    std::string text;
+    int empty_polls = 0;
+    std::size_t last_seen = 0;
+    for (int polls = 0;; ++polls) {
+        const std::size_t waiting = port_.bytes_waiting();
+        if (waiting == 0) {
+            if (++empty_polls >= timing_.settle_empty_poll_limit) return text;
+        } else if (waiting == last_seen || polls >= timing_.settle_poll_limit) {
+            take(port_, waiting, text, timing_.settle_buffer);
+            // What did not fit the buffer is not part of an answer anyone reads.
+            if (waiting > text.size()) port_.discard_input();
+            return text;
+        } else {
+            last_seen = waiting;
+        }
+        if (polls >= timing_.settle_poll_limit) return text;
+        pause(timing_.poll_pause);
+    }
+}
+
+std::string ConverterLink::silence_wait()
+{
+    std::string text;
+    int empty_polls = 0;
+    std::size_t total = 0;
+    for (int polls = 1;; ++polls) {
+        const std::size_t waiting = port_.bytes_waiting();
+        if (waiting == 0) {
+            ++empty_polls;
+        } else {
+            const std::size_t before = text.size();
+            take(port_, waiting, text, timing_.silence_buffer);
+            total += std::max<std::size_t>(waiting, text.size() - before);
+            empty_polls = 0;
+        }
+        if ((total > 0 && empty_polls >= timing_.silence_quiet_polls)
+            || empty_polls > timing_.silence_empty_poll_limit || polls >= timing_.silence_poll_limit)
+            return text;
+        pause(timing_.poll_pause);
+    }
+}

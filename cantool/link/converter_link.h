@@ -1,0 +1,59 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "cantool/link/serial_port.h"
+#include "cantool/link/timing.h"
+
+// Thrown out of a pause or a wait when the owner asked the link to stop
+// (the worker is being shut down).
+class LinkCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "cancelled"; }
+};
+
+// The converter on the far side of a serial port: command lines, frame
+// lines and the two reply waits. It has no lock: exactly one thread uses a
+// link (the worker that owns the port).
+class ConverterLink {
+public:
+    ConverterLink(SerialPort& port, const Timing& timing, const std::atomic<bool>* cancel = nullptr);
+
+    const Timing& timing() const { return timing_; }
+
+    // Discards both buffers, then writes line + CR LF in one write.
+    void Send_Frame(std::string_view line);
+    // Writes bytes as they are (a frame line built with frame_line()).
+    void write_raw(std::string_view bytes);
+    void discard_input();
+    void discard_both();
+
+    // The six set-up lines for a bit-rate index, each followed by line_pause.
+    void setup_converter(int index);
+
+    // Collects the boot answer: reads once the count of waiting bytes stayed
+    // the same over one poll. Ends empty after settle_empty_poll_limit empty
+    // polls; after settle_poll_limit polls of any kind it reads what is there.
+    // Keeps at most settle_buffer bytes; the rest of an oversize answer is
+    // discarded.
+    std::string settle_wait();
+    // Collects a read or write answer: appends until the input was quiet for
+    // silence_quiet_polls polls. Ends empty after more than
+    // silence_empty_poll_limit empty polls, and after silence_poll_limit polls
+    // in all, so a stream that never pauses cannot hold it. Keeps at most
+    // silence_buffer bytes; further input is read and dropped.
+    std::string silence_wait();
+
+    // Pauses, ending early with LinkCancelled when the owner asks to stop.
+    void pause(Timing::ms duration);
+
+private:
+    void check_cancel() const;
+
+    SerialPort& port_;
+    Timing timing_;
+    const std::atomic<bool>* cancel_;
+};

@@ -1,0 +1,104 @@
+#include "cantool/link/converter_text.h"
+
+#include <array>
+
+namespace {
+constexpr char kDigits[] = "0123456789ABCDEF";
+// Bit rates by index; 1 and 2 carry what their selector names say.
+constexpr std::array<std::uint32_t, 12> kRates = {
+    250000, 5000, 10000, 20000, 50000, 62500, 100000, 125000, 250000, 500000, 800000, 1000000,
+};
+} // namespace
+
+std::string hex_digits(std::uint32_t value, int width)
+{
+    std::string out(static_cast<std::size_t>(width), '0');
+    for (int i = width - 1; i >= 0; --i) {
+        out[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+        value >>= 4;
+    }
+    return out;
+}
+
+int hex_digit_value(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<std::uint8_t> hex_byte(char high, char low)
+{
+    const int h = hex_digit_value(high);
+    const int l = hex_digit_value(low);
+    if (h < 0 || l < 0) return std::nullopt;
+    return static_cast<std::uint8_t>(h * 16 + l);
+}
+
+std::uint32_t baud_rate_for_index(int index)
+{
+    if (index < 0 || index >= static_cast<int>(kRates.size())) return 250000;
+    return kRates[static_cast<std::size_t>(index)];
+}
+
+std::string baudrate_line(std::uint32_t bits_per_second)
+{
+    return "BAUDRATE_CAN=" + hex_digits(bits_per_second, 8);
+}
+
+std::vector<std::string> converter_setup_lines(int index)
+{
+    std::string map29 = "MAPPA29=01000000";
+    for (int i = 0; i < 252; ++i) map29 += "FF";
+    std::string map11 = "MAPPA11=";
+    for (int i = 0; i < 256; ++i) map11 += "00";
+    return {
+        "DISABLE BIN MODE",
+        "DISABLE INFO MESSAGE",
+        baudrate_line(baud_rate_for_index(index)),
+        "ENABLE CAN RXTX",
+        std::move(map29),
+        std::move(map11),
+    };
+}
+
+std::string frame_text(std::uint32_t identifier, std::string_view data16)
+{
+    std::string line = "SEND_PACKET=";
+    line += hex_digits(identifier, 8);
+    line += data16;
+    line += "08";
+    return line;
+}
+
+std::string frame_line(std::uint32_t identifier, std::string_view data16)
+{
+    return frame_text(identifier, data16) + "\r\n";
+}
+
+std::string pack_chars(std::string_view text8)
+{
+    std::array<char, 8> t;
+    t.fill('0');
+    for (std::size_t i = 0; i < 8 && i < text8.size(); ++i) t[i] = text8[i];
+    static constexpr std::array<std::size_t, 8> kOrder = {3, 2, 1, 0, 7, 6, 5, 4};
+    std::string out;
+    out.reserve(16);
+    for (std::size_t i : kOrder) out += hex_digits(static_cast<unsigned char>(t[i]), 2);
+    return out;
+}
+
+std::optional<std::string> unpack_chars(std::string_view data16)
+{
+    if (data16.size() < 16) return std::nullopt;
+    // Digit pair p (0..7) of the field holds character kWhere[p].
+    static constexpr std::array<std::size_t, 8> kWhere = {3, 2, 1, 0, 7, 6, 5, 4};
+    std::string text(8, '\0');
+    for (std::size_t p = 0; p < 8; ++p) {
+        const auto byte = hex_byte(data16[2 * p], data16[2 * p + 1]);
+        if (!byte) return std::nullopt;
+        text[kWhere[p]] = static_cast<char>(*byte);
+    }
+    return text;
+}

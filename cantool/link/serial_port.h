@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "cantool/link/timing.h"
+
+// A failure of the serial line (open, read or write) with the system's words.
+class LinkError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The few operations the converter link needs of a serial port. One
+// implementation per operating system; the link and the bootloader above it
+// know only this.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    virtual void close() = 0;
+    virtual bool is_open() const = 0;
+    // Writes all bytes; returns the count, or -1 when the write limit passed
+    // first. Throws LinkError on an I/O failure.
+    virtual long write(const char* data, std::size_t count) = 0;
+    // Reads up to count bytes that are already waiting; returns the count
+    // read. Throws LinkError on an I/O failure.
+    virtual std::size_t read(char* data, std::size_t count) = 0;
+    // Number of received bytes waiting. Throws LinkError when the line is gone.
+    virtual std::size_t bytes_waiting() = 0;
+    virtual void discard_input() = 0;
+    virtual void discard_output() = 0;
+};
+
+// Opens the port the way this system names it (on POSIX: an absolute path
+// as it stands, a bare name "X" as "/dev/X"), with the converter's settings:
+// 3,000,000 bit/s where the device supports it, 8N1, no flow control, and the
+// read and write limits of timing. Throws LinkError with the system's words.
+std::unique_ptr<SerialPort> open_serial_port(const std::string& name, const Timing& timing);

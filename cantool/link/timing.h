@@ -1,0 +1,65 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+
+// Every pause and wait limit of the converter link and the bootloader
+// protocol, in one place. The defaults are the pacing the converter and the
+// bootloader are built for; tests and simulator runs pass shorter pauses.
+struct Timing {
+    using ms = std::chrono::milliseconds;
+
+    // Pacing of the exchange.
+    ms line_pause{10};            // after every command line and every frame line
+    ms baud_change_pause{100};    // after "BAUDRATE_CAN=" before the next line
+    ms boot_request_pause_single{1000}; // after the boot request, one bit rate tried
+    ms boot_request_pause_search{500};  // after the boot request, inside the search
+    ms boot_start_pause{3000};    // for the bootloader to start after the request
+    ms open_delay{200};           // the worker waits this long before opening the port
+    ms read_failure_pause{10};    // after a failed block read, before asking again
+
+    // Reply waits: one poll every poll_pause.
+    ms poll_pause{10};
+    int settle_empty_poll_limit = 1100;  // boot answer: empty polls before "no answer"
+    int settle_poll_limit = 1100;        // boot answer: all polls, so a stream that never
+                                         // settles cannot hold the wait open
+    int silence_quiet_polls = 2;         // read/write answer: complete after this many empty polls
+    int silence_empty_poll_limit = 1100; // read/write answer: "no answer" after more empty polls
+    int silence_poll_limit = 2200;       // read/write answer: all polls, bounds a trickling stream
+    std::size_t settle_buffer = 2560;    // bytes kept of a boot answer
+    std::size_t silence_buffer = 10000;  // bytes kept of a read/write answer
+
+    // Serial port limits.
+    ms io_limit{2000};            // a single read or write gives up after this long
+
+    // A block of a transfer that keeps failing is asked again at most this
+    // many times in a row. Dropped or garbled answers on a working bus are
+    // single events and cost one retry; eight failures in a row mean the
+    // device or the bus is gone, and with no answer at all each try already
+    // costs the full empty-poll wait (about 11 s), so the user learns about
+    // it in about a minute and a half instead of never.
+    int block_retry_limit = 8;
+
+    // How often an idle worker looks at its stop flag.
+    ms idle_poll{20};
+
+    // Short pauses for tests against the simulator: the same sequence, only faster.
+    static Timing fast()
+    {
+        Timing t;
+        t.line_pause = ms{1};
+        t.baud_change_pause = ms{2};
+        t.boot_request_pause_single = ms{5};
+        t.boot_request_pause_search = ms{3};
+        t.boot_start_pause = ms{5};
+        t.open_delay = ms{1};
+        t.read_failure_pause = ms{1};
+        t.poll_pause = ms{2};
+        t.settle_empty_poll_limit = 150;
+        t.settle_poll_limit = 150;
+        t.silence_quiet_polls = 5;
+        t.silence_empty_poll_limit = 150;
+        t.silence_poll_limit = 300;
+        t.idle_poll = ms{5};
+        return t;
+    }
+};
