@@ -1,0 +1,66 @@
+#pragma once
+#include "devsim/can_frame.h"
+#include "devsim/counters.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace devsim {
+
+// The USB-to-CAN converter's side of the serial line: it takes ASCII command
+// lines, puts SEND_PACKET frames on the bus at its current bit rate and
+// turns frames heard on the bus into "PR=" reports.
+class Converter {
+public:
+    // Called for every frame the converter sends, with the bit rate it uses.
+    using BusSink = std::function<void(const CanFrame&, std::uint32_t bit_rate)>;
+
+    // Longest line kept; the tool's longest is 520 characters. Longer ones
+    // are dropped whole and counted as ignored.
+    static constexpr std::size_t kMaxLine = 1024;
+
+    Converter(Counters& counters, BusSink bus);
+
+    // Bytes from the serial line, in any split.
+    void receive(std::string_view bytes);
+
+    // Text the converter writes of its own accord (acknowledgements while
+    // info messages are on); taken once.
+    std::string take_info_text();
+
+    // The report for a frame heard on the bus at bit_rate; nothing when the
+    // converter is not listening at that rate.
+    std::optional<std::string> report(const CanFrame& frame, std::uint32_t bit_rate) const;
+
+    std::uint32_t bit_rate() const { return bit_rate_; }
+    bool rxtx_enabled() const { return rxtx_enabled_; }
+    bool info_messages() const { return info_messages_; }
+    bool bin_mode() const { return bin_mode_; }
+    const std::string& map29() const { return map29_; }
+    const std::string& map11() const { return map11_; }
+
+private:
+    void take_line(std::string_view line);
+    bool take_command(std::string_view line);
+    bool take_frame(std::string_view digits);
+
+    Counters& counters_;
+    BusSink bus_;
+    std::string line_;
+    bool overlong_ = false;
+    std::string info_text_;
+    std::uint32_t bit_rate_ = 0; // none until a BAUDRATE_CAN line
+    bool rxtx_enabled_ = false;
+    bool info_messages_ = true;
+    bool bin_mode_ = true;
+    std::string map29_, map11_;
+};
+
+// "PR=" + identifier + separator + 16 data digits + CR LF.
+std::string frame_report(const CanFrame& frame);
+constexpr char kReportSeparator = ' ';
+
+} // namespace devsim

@@ -1,0 +1,28 @@
+#pragma once
+#include "devsim/simulator.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+struct DevsimOptions {
+    std::filesystem::path link;
+    std::optional<std::filesystem::path> dump_dir;
+    bool watch_stdin = true;
+    bool help = false;
+    int baud_index = 8;
+    SimulatorOptions sim;
+};
+
+struct ParsedOptions {
+    DevsimOptions options;
+    std::string error; // empty when the command line was taken
+};
+
+ParsedOptions parse_options(const std::vector<std::string>& args);
+std::string help_text();
+
+} // namespace devsim

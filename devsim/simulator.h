@@ -1,0 +1,80 @@
+#pragma once
+#include "devsim/converter.h"
+#include "devsim/device.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace devsim {
+
+// Faults applied to the bootloader's answers, to try the tool's error paths.
+// Counts are 1-based: every Nth answer means answers N, 2N, 3N, ...
+struct AnswerFaults {
+    std::uint64_t drop_every = 0;     // 0 = never
+    std::uint64_t corrupt_every = 0;  // 0 = never
+    bool interleave = false;          // frames from other identifiers around the answer frames
+    std::chrono::milliseconds delay{0};
+    std::optional<std::uint64_t> close_after; // commands, then the line goes away
+};
+
+struct SimulatorOptions {
+    bool device_present = true;
+    std::uint32_t device_bit_rate = 250000;
+    std::uint32_t protection = 0;
+    BootloaderFaults device_faults;
+    AnswerFaults answer_faults;
+};
+
+// Converter and device joined by the bus, with a queue of timed output.
+// Time is handed in, so tests can drive it without waiting.
+class Simulator {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit Simulator(const SimulatorOptions& options);
+
+    // Bytes written by the tool on the serial line, received at now.
+    void receive(std::string_view bytes, Clock::time_point now);
+
+    // Everything due by now, as bytes for the serial line.
+    std::string take_output(Clock::time_point now);
+    // When the next queued output falls due, if any.
+    std::optional<Clock::time_point> next_due() const;
+
+    // The close-after fault fired and its last answer has been handed out.
+    bool close_due() const { return close_requested_ && queue_.empty(); }
+
+    const SparseMemory& memory() const { return memory_; }
+    const Counters& counters() const { return counters_; }
+    const Converter& converter() const { return converter_; }
+    const Device* device() const { return device_.get(); }
+
+private:
+    struct Pending {
+        Clock::time_point due;
+        std::string text;                  // written as it stands, or
+        std::optional<CanFrame> frame;     // reported if the converter hears it then
+    };
+
+    void on_bus(const CanFrame& frame, std::uint32_t bit_rate);
+    void queue_answer(std::vector<CanFrame> frames, int code);
+
+    SimulatorOptions options_;
+    SparseMemory memory_;
+    Counters counters_;
+    Converter converter_;
+    std::unique_ptr<Device> device_;
+    std::deque<Pending> queue_;
+    Clock::time_point now_{};
+    std::uint64_t answers_ = 0;
+    std::uint64_t commands_ = 0;
+    std::uint32_t foreign_seq_ = 0;
+    bool close_requested_ = false;
+};
+
+} // namespace devsim

@@ -1,0 +1,117 @@
+#include "devsim/sim_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace devsim_test;
+using std::chrono::milliseconds;
+
+devsim::SimulatorOptions with_faults(devsim::AnswerFaults faults, devsim::BootloaderFaults device = {})
+{
+    devsim::SimulatorOptions o;
+    o.answer_faults = faults;
+    o.device_faults = device;
+    return o;
+}
+
+const std::string kInBoot = "00000000500000";
+
+TEST(AnswerFaults, DropEveryNthAnswerLeavesOutExactlyThose)
+{
+    SimFixture f(with_faults({.drop_every = 3}));
+    f.enter_boot();
+    std::vector<std::size_t> sizes;
+    for (int i = 0; i < 6; ++i) sizes.push_back(f.command(kInBoot).size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 2, 0, 2, 2, 0}));
+    EXPECT_EQ(f.sim.counters().answers_dropped, 2u);
+    EXPECT_EQ(f.sim.counters().command_count(0x50), 6u); // still carried out
+}
+
+TEST(AnswerFaults, CorruptEveryNthAnswerSpoilsWriteAndReadAnswers)
+{
+    SimFixture f(with_faults({.corrupt_every = 2}));
+    f.enter_boot();
+    EXPECT_EQ(f.command(write_text(0x8000, "02", bytes_0_to(64)))[0].text, "O.K.0000");
+    const auto spoiled_write = f.command(write_text(0x8040, "02", bytes_0_to(64)));
+    EXPECT_EQ(spoiled_write[0].text.find("O.K."), std::string::npos);
+    EXPECT_EQ(f.command(read_text(0x8000, 16))[0].text, "01080F16");
+    const auto spoiled_read = f.command(read_text(0x8000, 16));
+    ASSERT_EQ(spoiled_read.size(), 4u);
+    EXPECT_EQ(spoiled_read[0].text, "01Z80F16"); // no longer hex text
+    EXPECT_EQ(f.sim.counters().answers_corrupted, 2u);
+    // The memory itself is sound: only the answer was spoiled.
+    EXPECT_EQ(f.sim.memory().read(0x8040), 0x01);
+}
+
+TEST(AnswerFaults, InterleavedFramesSurroundAnswersWithOtherIdentifiers)
+{
+    SimFixture f(with_faults({.interleave = true}));
+    f.enter_boot();
+    const auto read = f.command(read_text(0x78000, 16));
+    std::vector<std::string> wanted;
+    std::size_t foreign = 0;
+    for (const auto& r : read) (r.id == "220559FF" ? wanted.push_back(r.text) : void(++foreign));
+    EXPECT_EQ(wanted, (std::vector<std::string>{"00000000", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF"}));
+    EXPECT_EQ(foreign, 5u); // before, between each pair, after
+    EXPECT_NE(read.front().id, "220559FF");
+    EXPECT_NE(read.back().id, "220559FF");
+    // The in-boot answer keeps its second report from the bootloader.
+    const auto in_boot = f.command(kInBoot);
+    ASSERT_EQ(in_boot.size(), 4u);
+    EXPECT_NE(in_boot[0].id, "220559FF");
+    EXPECT_EQ(in_boot[1].id, "220559FF");
+    EXPECT_EQ(in_boot[2].id, "220559FF");
+}
+
+TEST(AnswerFaults, DelayedAnswerFallsDueAfterTheDelay)
+{
+    SimFixture f(with_faults({.delay = milliseconds(250)}));
+    f.enter_boot();
+    EXPECT_EQ(f.send(command_lines(kInBoot)), "");
+    ASSERT_TRUE(f.sim.next_due());
+    EXPECT_EQ(*f.sim.next_due(), f.now + milliseconds(250));
+    EXPECT_EQ(f.sim.take_output(f.now + milliseconds(249)), "");
+    EXPECT_EQ(reports(f.sim.take_output(f.now + milliseconds(250))).size(), 2u);
+    EXPECT_FALSE(f.sim.next_due());
+}
+
+TEST(AnswerFaults, StopAfterNCommandsHangsTheDevice)
+{
+    SimFixture f(with_faults({}, {.stop_after = 2}));
+    f.enter_boot();
+    EXPECT_EQ(f.command(write_text(0x8000, "02", bytes_0_to(64))).size(), 1u);
+    EXPECT_EQ(f.command(kInBoot).size(), 2u);
+    EXPECT_TRUE(f.command(write_text(0x8040, "02", bytes_0_to(64))).empty());
+    EXPECT_TRUE(f.command(kInBoot).empty());
+    EXPECT_FALSE(f.sim.memory().written(0x8040));
+    EXPECT_EQ(f.sim.counters().unanswered_commands, 2u);
+}
+
+TEST(AnswerFaults, CloseAfterNCommandsComesAfterTheLastAnswerIsOut)
+{
+    SimFixture f(with_faults({.delay = milliseconds(10), .close_after = 2}));
+    f.enter_boot();
+    EXPECT_FALSE(f.sim.close_due());
+    f.send(command_lines(kInBoot));
+    f.send(command_lines(kInBoot));
+    EXPECT_FALSE(f.sim.close_due()); // second answer still queued
+    EXPECT_EQ(reports(f.sim.take_output(f.now + milliseconds(10))).size(), 4u);
+    EXPECT_TRUE(f.sim.close_due());
+}
+
+TEST(DeviceFaults, CorruptByteIsFlippedAfterEveryWriteCoveringIt)
+{
+    SimFixture f(with_faults({}, {.corrupt_byte = 0x8045}));
+    f.enter_boot();
+    const auto bytes = bytes_0_to(64);
+    EXPECT_EQ(f.command(write_text(0x8000, "02", bytes))[0].text, "O.K.0000");
+    EXPECT_EQ(f.sim.memory().read(0x8005), bytes[5]); // not covered
+    EXPECT_EQ(f.command(write_text(0x8040, "02", bytes))[0].text, "O.K.0000");
+    EXPECT_EQ(f.sim.memory().read(0x8045), static_cast<std::uint8_t>(bytes[5] ^ 0xFF));
+    EXPECT_EQ(f.sim.memory().read(0x8046), bytes[6]);
+    f.command(write_text(0x8040, "02", bytes)); // written again: flipped again from the new data
+    EXPECT_EQ(f.sim.memory().read(0x8045), static_cast<std::uint8_t>(bytes[5] ^ 0xFF));
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "devsim/devsim_process.h"
+#include "devsim/protocol_lines.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace devsim_test;
+namespace fs = std::filesystem;
+
+class DevsimRun : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path link = dir / "ttyDEVSIM";
+    fs::path dumps = dir / "dumps";
+
+    std::unique_ptr<DevsimProcess> start(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> args{"--link", link.string(), "--dump-dir", dumps.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto p = std::make_unique<DevsimProcess>(args);
+        EXPECT_EQ(p->line(), "devsim ready " + link.string());
+        return p;
+    }
+
+    static void enter_boot(PtyPort& port)
+    {
+        ASSERT_TRUE(port.write(setup_lines("0003D090") + boot_request_lines() + kFastRate));
+    }
+
+    static std::vector<Report> command(PtyPort& port, const std::string& text, std::size_t expected)
+    {
+        EXPECT_TRUE(port.write(command_lines(text)));
+        return reports(port.read_reports(expected));
+    }
+};
+
+TEST_F(DevsimRun, ReadyLineNamesASymlinkToAPseudoTerminal)
+{
+    auto p = start();
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link).string().rfind("/dev/pts/", 0), 0u);
+    EXPECT_TRUE(fs::is_character_file(link));
+}
+
+TEST_F(DevsimRun, WritesAndReadsThroughThePortAndDumpsOnSigusr1)
+{
+    auto p = start({"--protection", "0000ABCD"});
+    PtyPort port(link);
+    ASSERT_TRUE(port.ok());
+    enter_boot(port);
+    const auto in_boot = command(port, "00000000500000", 2);
+    ASSERT_EQ(in_boot.size(), 2u);
+    EXPECT_EQ(in_boot[1].id, "220559FF");
+
+    std::vector<std::uint8_t> block(64);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(0xC0 + i);
+    const auto ok = command(port, write_text(0x8040, "02", block), 1);
+    ASSERT_EQ(ok.size(), 1u);
+    EXPECT_EQ(ok[0].text.substr(0, 4), "O.K.");
+    const auto back = command(port, read_text(0x8040, 64), 16);
+    ASSERT_EQ(back.size(), 16u);
+    EXPECT_EQ(back[0].text, "C0C1C2C3");
+    EXPECT_EQ(back[15].text, "FCFDFEFF");
+    EXPECT_EQ(command(port, read_text(0x78000, 16), 4).at(0).text, "0000ABCD");
+
+    p->signal(SIGUSR1);
+    EXPECT_EQ(p->line(), "devsim dumped");
+    EXPECT_EQ(slurp(dumps / "firmware.bin"), std::string(0x40, '\xFF') + std::string(block.begin(), block.end()));
+    EXPECT_EQ(slurp(dumps / "protection.bin"), std::string("\x00\x00\xAB\xCD", 4));
+    EXPECT_EQ(slurp(dumps / "config.bin"), std::string(4096, '\xFF'));
+    const std::string counters = slurp(dumps / "counters.txt");
+    for (const char* line : {"command_02=1\n", "command_03=2\n", "command_50=1\n", "boot_requests=1\n", "ignored_lines=0\n"})
+        EXPECT_NE(counters.find(line), std::string::npos) << line;
+}
+
+TEST_F(DevsimRun, GarbageAndEndlessLinesDoNotStopIt)
+{
+    auto p = start();
+    PtyPort port(link);
+    std::mt19937 random(40918);
+    std::string garbage(200000, '\0');
+    for (auto& c : garbage) c = static_cast<char>(random());
+    ASSERT_TRUE(port.write(garbage));
+    ASSERT_TRUE(port.write(std::string(300000, 'S'))); // a line that never ends...
+    ASSERT_TRUE(port.write("\r\n"));                   // ...until here
+    enter_boot(port);
+    EXPECT_EQ(command(port, "00000000500000", 2).size(), 2u);
+    EXPECT_TRUE(p->running());
+    p->signal(SIGUSR1);
+    EXPECT_EQ(p->line(), "devsim dumped");
+    EXPECT_EQ(slurp(dumps / "counters.txt").find("ignored_lines=0\n"), std::string::npos);
+}
+
+struct EndCase {
+    const char* name;
+    int signo; // 0: close standard input
+};
+
+class Ending : public DevsimRun, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(Ending, RemovesTheLinkDumpsAndExitsCleanly)
+{
+    auto p = start();
+    {
+        PtyPort port(link);
+        enter_boot(port);
+        command(port, write_text(0x78100, "0B", std::vector<std::uint8_t>(12, 0x5A)), 1);
+    }
+    if (GetParam().signo)
+        p->signal(GetParam().signo);
+    else
+        p->close_stdin();
+    EXPECT_EQ(p->line(), "devsim dumped");
+    EXPECT_EQ(p->wait_exit(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_EQ(slurp(dumps / "fw_record.bin"), std::string(12, '\x5A'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Ending,
+                         ::testing::Values(EndCase{"sigterm", SIGTERM}, EndCase{"sigint", SIGINT},
+                                           EndCase{"stdin_closed", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DevsimRun, NoStdinKeepsRunningAfterStandardInputCloses)
+{
+    auto p = start({"--no-stdin"});
+    p->close_stdin();
+    std::this_thread::sleep_for(Ms(200));
+    EXPECT_TRUE(p->running());
+    p->signal(SIGTERM);
+    EXPECT_EQ(p->wait_exit(), 0);
+}
+
+TEST_F(DevsimRun, StaleLinkIsReplacedButOtherFilesAreLeftAlone)
+{
+    fs::create_symlink(dir / "gone", link);
+    {
+        auto p = start();
+        EXPECT_NE(fs::read_symlink(link), dir / "gone");
+    }
+    fs::remove(link);
+    spit(link, "user data");
+    DevsimProcess refused({"--link", link.string()});
+    EXPECT_EQ(refused.line(), std::nullopt);
+    EXPECT_EQ(refused.wait_exit(), 1);
+    EXPECT_EQ(slurp(link), "user data");
+}
+
+TEST_F(DevsimRun, CloseAfterHangsUpThePortAfterThatCommand)
+{
+    auto p = start({"--close-after", "2"});
+    PtyPort port(link);
+    enter_boot(port);
+    EXPECT_EQ(command(port, "00000000500000", 2).size(), 2u);
+    ASSERT_TRUE(port.write(command_lines("00000000500000")));
+    std::string rest;
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (!port.hung_up() && std::chrono::steady_clock::now() < end) port.read_some(rest, Ms(100));
+    EXPECT_TRUE(port.hung_up());
+    EXPECT_EQ(reports(rest).size(), 2u); // the second answer still came
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_TRUE(p->running());
+    p->signal(SIGTERM);
+    EXPECT_EQ(p->wait_exit(), 0);
+    EXPECT_NE(slurp(dumps / "counters.txt").find("commands_total=2\n"), std::string::npos);
+}
+
+TEST_F(DevsimRun, WrongCommandLineExitsWithStatus2)
+{
+    DevsimProcess p({"--baud-index", "12", "--link", link.string()});
+    EXPECT_EQ(p.wait_exit(), 2);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+}
+
+} // namespace
