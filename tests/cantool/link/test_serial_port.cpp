@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "cantool/link/pty_peer.h"
+#include "cantool/link/serial_port.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(LinkSerialPort, OpenFailuresCarryTheSystemsWords)
+{
+    TempDir dir;
+    spit(dir / "plain_file", "x");
+    struct Case {
+        std::string name;
+        std::string words;
+    };
+    for (const Case& c : {Case{(dir / "missing").string(), "No such file"},
+                          Case{(dir / "plain_file").string(), "not a serial port"},
+                          Case{"orchestor-no-such-tty", "/dev/orchestor-no-such-tty"}}) {
+        try {
+            open_serial_port(c.name, Timing{});
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const LinkError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(LinkSerialPort, SecondOpenOfAPortInUseFails)
+{
+    PtyPeer peer;
+    auto first = open_serial_port(peer.slave_path(), Timing{});
+    EXPECT_THROW(open_serial_port(peer.slave_path(), Timing{}), LinkError);
+    first->close();
+    EXPECT_NO_THROW(open_serial_port(peer.slave_path(), Timing{}));
+}
+
+TEST(LinkSerialPort, RawModeCarriesEveryByteUnchanged)
+{
+    PtyPeer peer;
+    auto port = open_serial_port(peer.slave_path(), Timing{});
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    peer.write(all);
+    std::string got;
+    for (int i = 0; i < 200 && got.size() < all.size(); ++i) {
+        char buf[512];
+        if (port->bytes_waiting()) got.append(buf, port->read(buf, sizeof buf));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(got, all);
+    EXPECT_EQ(port->write(all.data(), all.size()), 256);
+    EXPECT_EQ(peer.read_bytes(256), all);
+}
+
+TEST(LinkSerialPort, WriteThatCannotFinishGivesUpAfterItsLimit)
+{
+    PtyPeer peer; // never reads: the pty fills up
+    Timing t;
+    t.io_limit = std::chrono::milliseconds(100);
+    auto port = open_serial_port(peer.slave_path(), t);
+    const std::string block(4096, 'x');
+    long r = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200 && r >= 0; ++i) r = port->write(block.data(), block.size());
+    EXPECT_EQ(r, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(60));
+}
+
+} // namespace
