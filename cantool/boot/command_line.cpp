@@ -1,6 +1,7 @@
 #include "cantool/boot/command_line.h"
 
 #include "cantool/boot/exit_codes.h"
+#include "cantool/boot/timing_options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -134,8 +135,9 @@ std::string command_line_help()
          "                          status change on standard output\n"
          "  --protection-key HEX    the accepted protection word besides 0 (default 0x00000000)\n"
          "  --fast                  short pauses, for the device simulator\n"
-         "  --timing-NAME=MS        set one pause or wait limit in milliseconds\n"
-         "  --help                  this text\n"
+         "  --timing-NAME=VALUE     set one pause (milliseconds) or poll limit (count); NAME is one of:\n";
+    for (const auto& name : timing_option_names()) s << "                            " << name << "\n";
+    s << "  --help                  this text\n"
          "\n"
          "Exit status with --no-window:\n";
     for (const auto& e : exit_code_table())

@@ -88,5 +88,9 @@ int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostrea
     if (r.went_to_application) out << "Device told to start its application\n";
     out.flush();
     worker.reset();
+    if (r.exit != ToolExit::Ok) {
+        for (const auto& e : exit_code_table())
+            if (e.code == static_cast<int>(r.exit)) err << "Update failed: " << e.meaning << '\n';
+    }
     return static_cast<int>(r.exit);
 }

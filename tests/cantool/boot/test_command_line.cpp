@@ -103,3 +103,34 @@ TEST(CommandLineOptions, HelpNamesEveryExitCode)
 }
 
 } // namespace
+
+#include "cantool/boot/timing_options.h"
+
+namespace {
+
+TEST(CommandLineTiming, ProductPacingUnlessAskedOtherwise)
+{
+    std::vector<std::string> errors;
+    const Timing plain = timing_from_options(read_command_line({"COM3"}).options, errors);
+    EXPECT_EQ(plain.boot_start_pause, Timing::ms(3000));
+    EXPECT_EQ(plain.line_pause, Timing::ms(10));
+
+    const Timing tuned = timing_from_options(
+        read_command_line({"--fast", "--timing-line_pause=7", "--timing-block_retry_limit=3"}).options, errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(tuned.line_pause, Timing::ms(7));
+    EXPECT_EQ(tuned.block_retry_limit, 3);
+    EXPECT_EQ(tuned.boot_start_pause, Timing::fast().boot_start_pause);
+
+    timing_from_options(read_command_line({"--timing-boot=5"}).options, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("--timing-boot"), std::string::npos);
+}
+
+TEST(CommandLineTiming, HelpListsEveryName)
+{
+    const std::string help = command_line_help();
+    for (const auto& name : timing_option_names()) EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+} // namespace
