@@ -1,0 +1,60 @@
+#include "configurator/shell/project_names.h"
+
+#include "common/path_ci.h"
+
+namespace fs = std::filesystem;
+
+bool is_plain_folder_name(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+namespace {
+
+bool refused_character(unsigned char c)
+{
+    if (c < 0x20 || c == 0x7F) return true;
+    switch (c) {
+    case '/': case '\\': case '<': case '>': case ':': case '"': case '|': case '?': case '*':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool refused_name(const std::string& name)
+{
+    for (const char c : name)
+        if (refused_character(static_cast<unsigned char>(c))) return true;
+    if (name.front() == '.') return true;
+    const char last = name.back();
+    return last == ' ' || last == '.';
+}
+
+} // namespace
+
+int check_new_project_name(const fs::path& projects, const std::string& name)
+{
+    if (name.empty()) return Project_Name_Empty;
+    // Only a single name is looked up: a path must never reach the file system.
+    const bool single = name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+    if (single && (name == "." || name == ".." || exists_ci(projects, name))) return Project_Name_Exists;
+    if (refused_name(name)) return Project_Name_Refused;
+    return Project_Name_Ok;
+}
+
+int create_new_project(AppState& state, const std::string& name)
+{
+    const int check = check_new_project_name(state.Path_Projects, name);
+    if (check != Project_Name_Ok) return check;
+    if (state.Path_Projects.empty()) return Project_Name_Refused; // never relative to wherever we run
+    const fs::path folder = state.Path_Projects / name;
+    std::error_code ec;
+    if (!fs::create_directory(folder, ec) || ec) return Project_Name_Refused;
+    fs::create_directories(folder / "bin", ec);
+    state.Conf_Settings.projectname = name;
+    state.Proj_Path = folder;
+    state.Set_Files();
+    return Project_Name_Ok;
+}

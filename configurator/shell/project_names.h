@@ -1,0 +1,34 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "configurator/shell/app_state.h"
+
+// Message indices of the new-project checks (string table entries).
+enum ProjectNameMessage : int {
+    Project_Name_Ok = 0,
+    Project_Name_Refused = 105,   // separator, refused character, or the folder cannot be made
+    Project_Name_Exists = 106,    // a folder of that name exists, in any case
+    Project_Name_Empty = 107,
+};
+
+// A single folder name that stays inside its parent: not empty, no "/" or
+// "\", not "." or "..", no NUL.
+bool is_plain_folder_name(const std::string& name);
+
+// The checks of a typed project name, in order: empty (107), a folder of that
+// name already in `projects` ignoring case (106), then a name no project may
+// have (105). Looks at `projects` but changes nothing.
+//
+// Refused besides the separators: control characters; a leading "." (the
+// project would be hidden from the open list, and "..." style names are
+// confusing); a trailing blank or "." and the characters < > : " | ? *
+// (the system the device's tools were first made for cannot hold such
+// folders, so such a project could not be carried over).
+int check_new_project_name(const std::filesystem::path& projects, const std::string& name);
+
+// Checks, then creates the project folder (one level) and its bin folder;
+// on success opens the new project in `state` (projectname, Proj_Path,
+// Set_Files). Returns the message index, Project_Name_Ok on success. A bin
+// folder that cannot be made does not undo the project.
+int create_new_project(AppState& state, const std::string& name);

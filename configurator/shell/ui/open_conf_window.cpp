@@ -1,0 +1,92 @@
+#include "configurator/shell/ui/open_conf_window.h"
+
+#include "configurator/shell/project_list.h"
+#include "configurator/shell/ui/bottom_bar.h"
+#include "configurator/shell/ui/captions.h"
+#include "configurator/shell/ui/window_style.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+// Distances of the list and the buttons from the right and bottom edges, as
+// laid out for the window's first size; a resize keeps them.
+constexpr int kListRight = 26;
+constexpr int kListBottomGap = 8;
+constexpr int kOkFromRight = 254;
+constexpr int kCancelFromRight = 136;
+} // namespace
+
+TFOpenConf::TFOpenConf(AppState& state, QWidget* parent)
+    : ConfiguratorWindow(parent), state_(state)
+{
+    setObjectName(QStringLiteral("FOpenConf"));
+    apply_window_style(this);
+    setMinimumSize(260, 200);
+    resize(377, 351);
+    L_SW_Desc = make_title_area(this, QString::fromUtf8(AppState::SW_Code)).L_SW_Desc;
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(16, 70);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
+
+    bar_ = make_bottom_bar(this);
+    Btn_OK = make_bar_button(bar_, "Btn_OK", 123);
+    Btn_Cancel = make_bar_button(bar_, "Btn_Cancel", 241);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    lay_out(); // a hidden window gets its first resize event only when shown
+    Set_Lang();
+}
+
+void TFOpenConf::Set_Lang()
+{
+    setWindowTitle(qs(state_.text(200)));
+    apply_captions(state_, {{L_SW_Desc, 201, -1}, {Label1, 202, -1}, {ListBox1, -1, 205},
+                            {Btn_OK, 203, 206}, {Btn_Cancel, 204, 207}});
+}
+
+void TFOpenConf::showEvent(QShowEvent* event)
+{
+    ConfiguratorWindow::showEvent(event);
+    SL = Load_Existing_Configuration(state_.Path_Projects);
+    const QSignalBlocker quiet(ListBox1);
+    ListBox1->clear();
+    for (const std::string& name : SL) ListBox1->addItem(qs(name));
+
+    Name_Conf.clear();
+    if (SL.empty()) return;
+    int chosen = Search_Open_Conf(SL, open_project_name(state_));
+    if (chosen < 0) chosen = 0;
+    ListBox1->setCurrentRow(chosen);
+    Name_Conf = qs(SL[static_cast<std::size_t>(chosen)]);
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent* event)
+{
+    ConfiguratorWindow::resizeEvent(event);
+    lay_out();
+}
+
+void TFOpenConf::lay_out()
+{
+    place_bottom_bar(bar_, this);
+    ListBox1->setGeometry(16, 94, std::max(40, width() - 16 - kListRight),
+                          std::max(40, height() - kBottomBarHeight - kListBottomGap - 94));
+    Btn_OK->move(bar_->width() - kOkFromRight, 6);
+    Btn_Cancel->move(bar_->width() - kCancelFromRight, 6);
+}
+
+void TFOpenConf::ListBox1Click()
+{
+    const QListWidgetItem* item = ListBox1->currentItem();
+    if (item && item->isSelected()) Name_Conf = item->text();
+}
