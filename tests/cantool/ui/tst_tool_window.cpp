@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-class TstMainWindow : public QObject {
+class TstToolWindow : public QObject {
     Q_OBJECT
 
     RecordingToolMessages messages;
@@ -263,5 +263,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMainWindow)
-#include "tst_main_window.moc"
+QTEST_MAIN(TstToolWindow)
+#include "tst_tool_window.moc"
