@@ -14,6 +14,22 @@ bool protection_accepted(std::uint32_t word, std::uint32_t key)
     return word == 0 || word == key;
 }
 
+AutoRequest auto_request_from(const ToolCommandLine& cl, const Timing& timing)
+{
+    AutoRequest rq;
+    rq.Com_Port = cl.Com_Port;
+    rq.CAN_Baud = cl.CAN_Baud;
+    rq.PFirm = cl.PFirm;
+    rq.PRFirm = cl.PRFirm;
+    rq.PProj = cl.PProj;
+    rq.PRProj = cl.PRProj;
+    rq.Firm_File = cl.Firm_File;
+    rq.Proj_File = cl.Proj_File;
+    rq.protection_key = cl.options.protection_key;
+    rq.timing = timing;
+    return rq;
+}
+
 namespace {
 
 // The image as named, or, when that does not exist, the same path with each

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "cantool/boot/command_line.h"
 #include "cantool/boot/exit_codes.h"
 #include "cantool/boot/worker_wait.h"
 #include "cantool/link/timing.h"
@@ -21,6 +22,9 @@ struct AutoRequest {
     std::uint32_t protection_key = 0;   // accepted besides 0
     Timing timing;
 };
+
+// The request the command line asks for, at the given pacing.
+AutoRequest auto_request_from(const ToolCommandLine& command_line, const Timing& timing);
 
 // How the sequence talks to whoever runs it. Every member may be left empty.
 struct AutoHooks {

@@ -62,20 +62,10 @@ int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostrea
         return static_cast<int>(ToolExit::Usage);
     }
     std::vector<std::string> errors;
-    AutoRequest rq;
-    rq.timing = timing_from_options(cl.options, errors);
+    const Timing timing = timing_from_options(cl.options, errors);
     for (const auto& e : errors) err << e << '\n';
     if (!errors.empty()) return static_cast<int>(ToolExit::Usage);
-
-    rq.Com_Port = cl.Com_Port;
-    rq.CAN_Baud = cl.CAN_Baud;
-    rq.PFirm = cl.PFirm;
-    rq.PRFirm = cl.PRFirm;
-    rq.PProj = cl.PProj;
-    rq.PRProj = cl.PRProj;
-    rq.Firm_File = cl.Firm_File;
-    rq.Proj_File = cl.Proj_File;
-    rq.protection_key = cl.options.protection_key;
+    const AutoRequest rq = auto_request_from(cl, timing);
 
     LinePrinter printer(out);
     AutoHooks hooks;

@@ -263,17 +263,7 @@ void TFMain::Download_Auto()
 {
     if (!begin_operation()) return;
     CB_COMPort_List->setEditText(QString::fromStdString(cl_.Com_Port));
-    AutoRequest rq;
-    rq.Com_Port = cl_.Com_Port;
-    rq.CAN_Baud = cl_.CAN_Baud;
-    rq.PFirm = cl_.PFirm;
-    rq.PRFirm = cl_.PRFirm;
-    rq.PProj = cl_.PProj;
-    rq.PRProj = cl_.PRProj;
-    rq.Firm_File = cl_.Firm_File;
-    rq.Proj_File = cl_.Proj_File;
-    rq.protection_key = cl_.options.protection_key;
-    rq.timing = setup_.timing;
+    const AutoRequest rq = auto_request_from(cl_, setup_.timing);
 
     AutoHooks hooks;
     hooks.show = [this](int i, int f, int p) { AggiornaLabel(i, f, p); };
