@@ -170,3 +170,29 @@ TEST(AutoNoWindowCommandLine, HelpUsageAndNothingToDo)
 }
 
 } // namespace
+
+#include "cantool/boot/headless_run.h"
+
+namespace {
+
+// The sequence in this process (so the thread checker sees the window-side
+// waits and the worker together), the simulator as a separate process.
+TEST(TsanAutoSequence, InProcessRunWritesBothImages)
+{
+    TempDir dir;
+    const std::string fw = e2e::pattern_bytes(130, 41), cfg = e2e::pattern_bytes(4096, 42);
+    spit(dir / "fw.sim", fw);
+    spit(dir / "bank.bin", cfg);
+    e2e::Simulator sim(dir.path(), {});
+    const auto cl = read_command_line({sim.link().string(), "8", "FW", "FR", "PW", "PR", (dir / "fw.sim").string(),
+                                       (dir / "bank.bin").string(), "--fast"});
+    std::ostringstream out, err;
+    EXPECT_EQ(run_without_window(cl, out, err), 0) << out.str() << err.str();
+    EXPECT_TRUE(err.str().empty()) << err.str();
+    ASSERT_TRUE(sim.finish());
+    EXPECT_EQ(sim.dump("firmware.bin").substr(0, fw.size()), fw);
+    EXPECT_TRUE(sim.dump("config.bin") == cfg);
+    EXPECT_EQ(e2e::read_back_files(dir.path()), 0);
+}
+
+} // namespace
