@@ -43,6 +43,12 @@ function(orch_ui_library name)
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
+  # Headers are listed too, so moc sees a QObject header that has no source
+  # file of its own, and a header added later is picked up at the next run.
+  foreach(dir ${ARGN})
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND srcs ${headers})
+  endforeach()
   add_library(${name} STATIC ${srcs})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

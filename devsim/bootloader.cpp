@@ -57,14 +57,19 @@ std::optional<CommandOutcome> Bootloader::close_text(const CanFrame& length_fram
     // "14400000": three decimal digits of the length, then five zeros.
     if (!all_digits(length_text.substr(0, 3)) || length_text.substr(3) != "00000") {
         ++counters_.bad_commands;
-        return answer_with(-1, kAnswerBadCommand);
+        auto outcome = answer_with(-1, kAnswerBadCommand);
+        outcome.note = "length frame " + printable_excerpt(length_text);
+        return outcome;
     }
     const std::size_t n = static_cast<std::size_t>(std::stoi(length_text.substr(0, 3)));
     const std::size_t frames = (n + 7) / 8;
     for (std::size_t k = 0; k < frames; ++k) {
         if (!received[k]) { // a frame of the text went missing
             ++counters_.bad_commands;
-            return answer_with(-1, kAnswerBadCommand);
+            auto outcome = answer_with(-1, kAnswerBadCommand);
+            outcome.note = "data frame " + hex_upper(kFirstDataFrameId + 8 * static_cast<std::uint32_t>(k), 8)
+                           + " missing for a text of " + std::to_string(n) + " characters";
+            return outcome;
         }
     }
     return execute(std::string_view(text).substr(0, n));
@@ -72,9 +77,18 @@ std::optional<CommandOutcome> Bootloader::close_text(const CanFrame& length_fram
 
 CommandOutcome Bootloader::execute(std::string_view text)
 {
+    CommandOutcome outcome = carry_out(text);
+    outcome.note = printable_excerpt(text);
+    return outcome;
+}
+
+CommandOutcome Bootloader::carry_out(std::string_view text)
+{
     std::uint32_t type = 0, address = 0, code = 0, count = 0;
     if (text.size() < 14 || !parse_hex_upper(text.substr(0, 2), type) || !parse_hex_upper(text.substr(2, 6), address)
-        || !parse_hex_upper(text.substr(8, 2), code) || !parse_hex_upper(text.substr(10, 4), count) || type != 0) {
+        || !parse_hex_upper(text.substr(8, 2), code) || !parse_hex_upper(text.substr(10, 4), count) || type != 0
+        || (code != kCodeWrite && code != kCodeWriteInternal && text.size() != 14)) {
+        // Only the writes carry data after the 14 header characters.
         ++counters_.bad_commands;
         return answer_with(-1, kAnswerBadCommand);
     }
@@ -96,7 +110,6 @@ CommandOutcome Bootloader::execute(std::string_view text)
         ++counters_.go_to_app;
         return CommandOutcome{static_cast<int>(code), {}, true};
     case kCodeRead:
-        if (text.size() != 14) break;
         return read_memory(address, count);
     case kCodeWrite:
     case kCodeWriteInternal:

@@ -37,6 +37,7 @@ struct CommandOutcome {
     int code = -1;                 // command code, -1 when the text was malformed
     std::vector<CanFrame> answer;  // frames the bootloader sends back (all from 220559FF)
     bool go_to_app = false;
+    std::string note;              // the command text, or why there was none
     bool answered() const { return !answer.empty(); }
 };
 
@@ -64,6 +65,7 @@ private:
     static constexpr std::size_t kMaxFrames = 125; // enough for 999 characters
     static constexpr std::size_t kMaxReadCount = 1024;
 
+    CommandOutcome carry_out(std::string_view text);
     CommandOutcome read_memory(std::uint32_t address, std::uint32_t count);
     CommandOutcome write_memory(std::uint8_t code, std::uint32_t address, std::uint32_t count,
                                 std::string_view text);

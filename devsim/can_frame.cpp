@@ -76,4 +76,14 @@ bool parse_data_digits(std::string_view digits, std::array<std::uint8_t, 8>& dat
     return true;
 }
 
+std::string printable_excerpt(std::string_view line)
+{
+    constexpr std::size_t kShown = 60;
+    std::string out = "\"";
+    for (char c : line.substr(0, kShown)) out += (c >= 0x20 && c < 0x7F) ? c : '.';
+    out += '"';
+    if (line.size() > kShown) out += "... (" + std::to_string(line.size()) + " characters)";
+    return out;
+}
+
 } // namespace devsim

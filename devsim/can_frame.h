@@ -37,4 +37,8 @@ std::string unpack_text(const std::array<std::uint8_t, 8>& data);
 std::string data_digits(const std::array<std::uint8_t, 8>& data);
 bool parse_data_digits(std::string_view digits, std::array<std::uint8_t, 8>& data);
 
+// For messages: at most 60 characters of a text in quotes, anything
+// unprintable shown as '.', and the full length when it was cut.
+std::string printable_excerpt(std::string_view text);
+
 } // namespace devsim

@@ -31,7 +31,7 @@ void Converter::receive(std::string_view bytes)
         // one into the other, and empty lines mean nothing.
         if (c == '\r' || c == '\n') {
             if (overlong_) {
-                ++counters_.ignored_lines;
+                ignore("a line longer than " + std::to_string(kMaxLine) + " characters");
                 overlong_ = false;
             } else if (!line_.empty()) {
                 take_line(line_);
@@ -52,15 +52,21 @@ void Converter::receive(std::string_view bytes)
 void Converter::take_line(std::string_view line)
 {
     if (line.starts_with(kSendPacket)) {
-        if (!take_frame(line.substr(kSendPacket.size()))) ++counters_.ignored_lines;
+        if (!take_frame(line.substr(kSendPacket.size()))) ignore(printable_excerpt(line));
         return;
     }
     if (take_command(line)) {
         ++counters_.setup_lines;
         if (info_messages_) info_text_ += "OK\r\n";
     } else {
-        ++counters_.ignored_lines;
+        ignore(printable_excerpt(line));
     }
+}
+
+void Converter::ignore(const std::string& what)
+{
+    ++counters_.ignored_lines;
+    if (trace_) trace_("converter: ignored " + what);
 }
 
 bool Converter::take_command(std::string_view line)

@@ -22,7 +22,12 @@ public:
     // are dropped whole and counted as ignored.
     static constexpr std::size_t kMaxLine = 1024;
 
+    using Trace = std::function<void(const std::string&)>;
+
     Converter(Counters& counters, BusSink bus);
+
+    // Tells about lines it could not take (for --trace).
+    void set_trace(Trace trace) { trace_ = std::move(trace); }
 
     // Bytes from the serial line, in any split.
     void receive(std::string_view bytes);
@@ -46,9 +51,11 @@ private:
     void take_line(std::string_view line);
     bool take_command(std::string_view line);
     bool take_frame(std::string_view digits);
+    void ignore(const std::string& what);
 
     Counters& counters_;
     BusSink bus_;
+    Trace trace_;
     std::string line_;
     bool overlong_ = false;
     std::string info_text_;

@@ -27,10 +27,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
         parsed.error = std::move(why);
         return parsed;
     };
-    auto value = [&](const std::string& name, std::string& out) {
+    auto value = [&](std::string& out) {
         if (i + 1 >= args.size()) return false;
         out = args[++i];
-        (void)name;
         return true;
     };
     for (; i < args.size(); ++i) {
@@ -43,30 +42,33 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
             o.sim.device_present = false;
         } else if (a == "--no-stdin") {
             o.watch_stdin = false;
+        } else if (a == "--trace") {
+            o.trace = true;
         } else if (a == "--interleave") {
             faults.interleave = true;
         } else if (a == "--link" || a == "--dump-dir") {
-            if (!value(a, v) || v.empty()) return fail(a + " needs a path");
+            if (!value(v) || v.empty()) return fail(a + " needs a path");
             (a == "--link" ? o.link : o.dump_dir.emplace()) = v;
         } else if (a == "--protection" || a == "--corrupt-byte") {
-            if (!value(a, v) || !parse_unsigned(v, 16, 0xFFFFFFFFu, n)) return fail(a + " needs a hexadecimal value");
+            if (!value(v) || !parse_unsigned(v, 16, 0xFFFFFFFFu, n)) return fail(a + " needs a hexadecimal value");
             if (a == "--protection")
                 o.sim.protection = static_cast<std::uint32_t>(n);
             else
                 o.sim.device_faults.corrupt_byte = static_cast<std::uint32_t>(n);
         } else if (a == "--baud-index") {
-            if (!value(a, v) || !parse_unsigned(v, 10, 11, n) || n < 1)
+            if (!value(v) || !parse_unsigned(v, 10, 11, n) || n < 1)
                 return fail("--baud-index needs a bit-rate index from 1 to 11");
             o.baud_index = static_cast<int>(n);
             o.sim.device_bit_rate = *bit_rate_of_index(o.baud_index);
-        } else if (a == "--drop-every" || a == "--corrupt-every" || a == "--delay-ms" || a == "--stop-after"
+        } else if (a == "--drop-every" || a == "--corrupt-every" || a == "--delay-ms" || a == "--boot-start-ms" || a == "--stop-after"
                    || a == "--close-after") {
             const bool positive = a == "--drop-every" || a == "--corrupt-every";
-            if (!value(a, v) || !parse_unsigned(v, 10, 1000000000, n) || (positive && n == 0))
+            if (!value(v) || !parse_unsigned(v, 10, 1000000000, n) || (positive && n == 0))
                 return fail(a + " needs a whole number" + (positive ? " above 0" : ""));
             if (a == "--drop-every") faults.drop_every = n;
             if (a == "--corrupt-every") faults.corrupt_every = n;
             if (a == "--delay-ms") faults.delay = std::chrono::milliseconds(n);
+            if (a == "--boot-start-ms") o.sim.boot_start = std::chrono::milliseconds(n);
             if (a == "--stop-after") o.sim.device_faults.stop_after = n;
             if (a == "--close-after") faults.close_after = n;
         } else {
@@ -85,7 +87,9 @@ Simulates the USB-to-CAN converter and the device with its CAN bootloader on
 a pseudo-terminal. PATH becomes a symbolic link to the terminal; point the
 update tool at PATH as its port. When ready, devsim prints one line
 "devsim ready PATH". It serves until SIGTERM or SIGINT, or until its standard
-input closes (when that is a pipe or a terminal), then removes the link.
+input closes (when that is a pipe, or the terminal it runs in the foreground
+of), then removes the link.
+SIGHUP ends it as SIGTERM does.
 
 Device:
   --baud-index N      the device application's bit-rate index (default 8):
@@ -94,6 +98,8 @@ Device:
   --protection HEX    protection word at 0x78000, most significant byte
                       first (default 0)
   --no-device         the converter alone, nothing answers on the bus
+  --boot-start-ms N   the bootloader hears nothing for N ms after the boot
+                      request, as a restarting device (default 0)
 
 Program:
   --dump-dir DIR      write the dumps at exit and on SIGUSR1 (then print
@@ -109,11 +115,15 @@ Program:
                                         bad_check, bad_commands, refused_writes,
                                         unanswered_commands, boot_requests,
                                         boot_requests_missed, go_to_app,
+                                        frames_while_starting,
                                         ignored_lines, setup_lines, frames_sent,
                                         frames_not_sent, reports,
                                         answers_dropped, answers_corrupted
                       Unwritten memory reads as FF.
   --no-stdin          do not end when standard input closes
+  --trace             tell on standard error what the device does: boot
+                      requests, each command text and its answer, faults
+                      applied, lines the converter ignored
   --help              this text
 
 Faults (answers are counted from 1; a command is one complete command text):

@@ -12,6 +12,7 @@ struct DevsimOptions {
     std::filesystem::path link;
     std::optional<std::filesystem::path> dump_dir;
     bool watch_stdin = true;
+    bool trace = false;
     bool help = false;
     int baud_index = 8;
     SimulatorOptions sim;

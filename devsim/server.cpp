@@ -44,6 +44,8 @@ bool install_signals(std::string& error)
     sigemptyset(&sa.sa_mask);
     for (int signo : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) ::sigaction(signo, &sa, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // Started in the background of a terminal: reading it must fail, not stop us.
+    ::signal(SIGTTIN, SIG_IGN);
     return true;
 }
 
@@ -53,7 +55,17 @@ bool stdin_is_watchable()
 {
     struct stat st {};
     if (::fstat(STDIN_FILENO, &st) != 0) return false;
-    return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || ::isatty(STDIN_FILENO);
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;
+    // A terminal only when we are its foreground job; in the background
+    // ("devsim ... &") its input belongs to the shell.
+    return ::isatty(STDIN_FILENO) && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
+
+SimulatorOptions with_trace(const DevsimOptions& options)
+{
+    SimulatorOptions sim = options.sim;
+    if (options.trace) sim.trace = [](const std::string& line) { std::cerr << "devsim: " << line << '\n'; };
+    return sim;
 }
 
 void say(const std::string& line)
@@ -63,7 +75,7 @@ void say(const std::string& line)
 
 class Loop {
 public:
-    Loop(const DevsimOptions& options) : options_(options), sim_(options.sim) {}
+    explicit Loop(const DevsimOptions& options) : options_(options), sim_(with_trace(options)) {}
 
     int run();
 
@@ -80,6 +92,7 @@ private:
     std::string out_;
     bool overflow_reported_ = false;
     std::optional<Simulator::Clock::time_point> close_wait_from_;
+    Simulator::Clock::time_point last_write_{};
     bool stop_ = false;
 };
 
@@ -90,7 +103,7 @@ int Loop::run()
         std::cerr << "devsim: " << error << '\n';
         return 1;
     }
-    const bool watch_stdin = options_.watch_stdin && stdin_is_watchable();
+    bool watch_stdin = options_.watch_stdin && stdin_is_watchable();
     say("devsim ready " + options_.link.string());
 
     while (!stop_) {
@@ -118,7 +131,10 @@ int Loop::run()
         if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buf[256];
             const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-            if (n <= 0 && !(n < 0 && errno == EINTR)) stop_ = true;
+            if (n < 0 && errno == EIO)
+                watch_stdin = false; // a terminal we lost to another job: not an end
+            else if (n <= 0 && !(n < 0 && errno == EINTR))
+                stop_ = true;
         }
         if (pty_.is_open()) {
             const auto t = Simulator::Clock::now();
@@ -133,9 +149,12 @@ int Loop::run()
             write_pty();
             if (sim_.close_due() && out_.empty()) {
                 // A hang-up throws away what the port has not read yet, so
-                // let the last answer be read first (within a bound).
+                // let the last answer be read first (within a bound). The
+                // terminal passes written bytes on a moment later, hence the
+                // quiet spell before an empty input queue is believed.
                 if (!close_wait_from_) close_wait_from_ = t;
-                if (pty_.unread_by_user() == 0 || t - *close_wait_from_ > std::chrono::seconds(2)) pty_.close();
+                const bool read_by_user = pty_.unread_by_user() == 0 && t - last_write_ > std::chrono::milliseconds(200);
+                if (read_by_user || t - *close_wait_from_ > std::chrono::seconds(5)) pty_.close();
             }
         }
     }
@@ -164,6 +183,7 @@ void Loop::write_pty()
         const ssize_t n = ::write(pty_.master(), out_.data(), out_.size());
         if (n <= 0) return; // full: POLLOUT brings us back
         out_.erase(0, static_cast<std::size_t>(n));
+        last_write_ = Simulator::Clock::now();
     }
 }
 

@@ -14,6 +14,7 @@ Simulator::Simulator(const SimulatorOptions& options)
     for (int i = 0; i < 4; ++i)
         memory_.write(kProtectionAddress + static_cast<std::uint32_t>(i),
                       static_cast<std::uint8_t>(options.protection >> (24 - 8 * i)));
+    if (options.trace) converter_.set_trace(options.trace);
     if (options.device_present)
         device_ = std::make_unique<Device>(memory_, counters_, options.device_bit_rate, options.device_faults);
 }
@@ -27,9 +28,23 @@ void Simulator::receive(std::string_view bytes, Clock::time_point now)
 void Simulator::on_bus(const CanFrame& frame, std::uint32_t bit_rate)
 {
     if (!device_ || close_requested_) return;
+    const bool was_in_boot = device_->in_boot();
+    if (was_in_boot && now_ < boot_ready_at_) {
+        ++counters_.frames_while_starting;
+        return;
+    }
+    const std::uint64_t missed = counters_.boot_requests_missed;
     auto outcome = device_->on_frame(frame, bit_rate);
+    if (!was_in_boot && device_->in_boot()) {
+        boot_ready_at_ = now_ + options_.boot_start;
+        trace("device: boot request at " + std::to_string(bit_rate) + " bit/s, bootloader started");
+    }
+    if (counters_.boot_requests_missed != missed)
+        trace("device: boot request at " + std::to_string(bit_rate) + " bit/s missed, the application runs at "
+              + std::to_string(device_->application_bit_rate()) + " bit/s");
     if (!outcome) return;
     ++commands_;
+    trace_outcome(*outcome);
     if (outcome->answered()) queue_answer(std::move(outcome->answer), outcome->code);
     const auto& limit = options_.answer_faults.close_after;
     if (limit && commands_ >= *limit) close_requested_ = true;
@@ -41,6 +56,7 @@ void Simulator::queue_answer(std::vector<CanFrame> frames, int code)
     ++answers_;
     if (f.drop_every && answers_ % f.drop_every == 0) {
         ++counters_.answers_dropped;
+        trace("  (answer dropped)");
         return;
     }
     if (f.corrupt_every && answers_ % f.corrupt_every == 0) {
@@ -50,6 +66,7 @@ void Simulator::queue_answer(std::vector<CanFrame> frames, int code)
         text[2] = 'Z';
         frames.front().data = pack_text(text);
         ++counters_.answers_corrupted;
+        trace("  (answer corrupted to " + text + ")");
     }
     const Clock::time_point due = now_ + f.delay;
     auto foreign = [&] {
@@ -67,6 +84,20 @@ void Simulator::queue_answer(std::vector<CanFrame> frames, int code)
         queue_.push_back({due, {}, frames[i]});
     }
     if (f.interleave) foreign();
+}
+
+void Simulator::trace(const std::string& line) const
+{
+    if (options_.trace) options_.trace(line);
+}
+
+void Simulator::trace_outcome(const CommandOutcome& outcome) const
+{
+    if (!options_.trace) return;
+    std::string answer;
+    for (const auto& frame : outcome.answer) answer += (answer.empty() ? "" : " ") + unpack_text(frame.data);
+    if (answer.empty()) answer = outcome.go_to_app ? "back to the application" : "no answer";
+    trace("bootloader: " + outcome.note + " -> " + answer);
 }
 
 std::string Simulator::take_output(Clock::time_point now)

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,12 @@ struct SimulatorOptions {
     bool device_present = true;
     std::uint32_t device_bit_rate = 250000;
     std::uint32_t protection = 0;
+    // The bootloader hears nothing for this long after the boot request,
+    // as a real device needs time to restart into it.
+    std::chrono::milliseconds boot_start{0};
     BootloaderFaults device_faults;
+    // Receives one line per event worth telling (--trace); may be empty.
+    std::function<void(const std::string&)> trace;
     AnswerFaults answer_faults;
 };
 
@@ -63,6 +69,8 @@ private:
 
     void on_bus(const CanFrame& frame, std::uint32_t bit_rate);
     void queue_answer(std::vector<CanFrame> frames, int code);
+    void trace(const std::string& line) const;
+    void trace_outcome(const CommandOutcome& outcome) const;
 
     SimulatorOptions options_;
     SparseMemory memory_;
@@ -74,6 +82,7 @@ private:
     std::uint64_t answers_ = 0;
     std::uint64_t commands_ = 0;
     std::uint32_t foreign_seq_ = 0;
+    Clock::time_point boot_ready_at_{};
     bool close_requested_ = false;
 };
 

@@ -115,3 +115,23 @@ TEST(DeviceFaults, CorruptByteIsFlippedAfterEveryWriteCoveringIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BootStart, BootloaderIsDeafUntilItHasStarted)
+{
+    devsim::SimulatorOptions o;
+    o.boot_start = milliseconds(3000);
+    SimFixture f(o);
+    f.enter_boot();
+    EXPECT_TRUE(f.command(kInBoot).empty());
+    EXPECT_EQ(f.sim.counters().frames_while_starting, 3u);
+    f.now += milliseconds(2999);
+    EXPECT_TRUE(f.command(kInBoot).empty());
+    f.now += milliseconds(1);
+    EXPECT_EQ(f.command(kInBoot).size(), 2u);
+    // A partial text from before the start does not leak into the next command.
+    EXPECT_EQ(f.sim.counters().bad_commands, 0u);
+}
+
+} // namespace

@@ -141,6 +141,21 @@ TEST_F(Bootloader, MissingDataFrameRefusesTheCommand)
     EXPECT_EQ(command(write_text(0x8000, "02", bytes_0_to(64)))[0].text, "O.K.0000");
 }
 
+TEST_F(Bootloader, LengthFrameMustHoldThreeDigitsAndFiveZeros)
+{
+    const std::string data = command_lines("00000000500000");
+    const std::string frames = data.substr(0, data.find("SEND_PACKET=220559FE"));
+    for (const char* length : {"01400001", "0A400000", " 1400000", "01500000", "01700000", "00000000"}) {
+        const auto answer = reports(send(frames + frame_line(0x220559FE, packed(length))));
+        ASSERT_EQ(answer.size(), 1u) << length;
+        EXPECT_EQ(answer[0].text, "ERRCMD00") << length;
+    }
+    // "015": a 14-character command with one character too many; "017": a
+    // third frame that never came; "000": an empty text.
+    EXPECT_EQ(sim.counters().command_count(0x50), 0u);
+    EXPECT_EQ(sim.counters().bad_commands, 6u);
+}
+
 TEST_F(Bootloader, GoToApplicationLeavesTheBootloaderWithoutAnswer)
 {
     EXPECT_TRUE(command("00000000410000").empty());

@@ -177,3 +177,32 @@ TEST_F(DevsimRun, WrongCommandLineExitsWithStatus2)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DevsimRun, DelayedAnswersComeNoSoonerThanTheDelay)
+{
+    auto p = start({"--delay-ms", "300"});
+    PtyPort port(link);
+    enter_boot(port);
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(port.write(command_lines("00000000500000")));
+    const auto answer = reports(port.read_reports(2, Ms(50)));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, Ms(300));
+    EXPECT_EQ(answer.size(), 2u);
+}
+
+TEST_F(DevsimRun, AFailedDumpIsReportedAndGivesStatus1AtExit)
+{
+    spit(dumps, "a file where the dump folder should be");
+    auto p = start();
+    p->signal(SIGUSR1);
+    const auto said = p->line();
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->rfind("devsim dump failed: ", 0), 0u);
+    EXPECT_TRUE(p->running());
+    p->signal(SIGTERM);
+    EXPECT_EQ(p->wait_exit(), 1);
+}
+
+} // namespace

@@ -24,7 +24,7 @@ TEST(Options, EveryOptionReachesItsSetting)
     const auto p = parse_options({"--link", "L", "--baud-index", "1", "--protection", "0xDEADBEEF", "--no-device",
                                   "--dump-dir", "D", "--no-stdin", "--drop-every", "3", "--corrupt-every", "4",
                                   "--interleave", "--delay-ms", "50", "--stop-after", "7", "--close-after", "9",
-                                  "--corrupt-byte", "8045"});
+                                  "--corrupt-byte", "8045", "--boot-start-ms", "3000", "--trace"});
     ASSERT_EQ(p.error, "");
     const auto& o = p.options;
     EXPECT_EQ(o.sim.device_bit_rate, 5000u);
@@ -39,6 +39,8 @@ TEST(Options, EveryOptionReachesItsSetting)
     EXPECT_EQ(o.sim.device_faults.stop_after, 7u);
     EXPECT_EQ(o.sim.answer_faults.close_after, 9u);
     EXPECT_EQ(o.sim.device_faults.corrupt_byte, 0x8045u);
+    EXPECT_EQ(o.sim.boot_start.count(), 3000);
+    EXPECT_TRUE(o.trace);
 }
 
 TEST(Options, BitRateIndicesFollowTheirNames)
@@ -74,7 +76,7 @@ TEST(Options, HelpNamesEveryOption)
     const std::string help = devsim::help_text();
     for (const char* name : {"--link", "--baud-index", "--protection", "--no-device", "--dump-dir", "--no-stdin",
                              "--drop-every", "--corrupt-every", "--interleave", "--delay-ms", "--stop-after",
-                             "--close-after", "--corrupt-byte", "devsim ready", "devsim dumped", "firmware.bin",
+                             "--close-after", "--corrupt-byte", "--boot-start-ms", "--trace", "devsim ready", "devsim dumped", "firmware.bin",
                              "config.bin", "fw_record.bin", "protection.bin", "counters.txt"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_TRUE(parse_options({"--help"}).options.help);

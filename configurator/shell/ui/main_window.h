@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "configurator/shell/app_state.h"
+#include "configurator/shell/maker_site.h"
 #include "configurator/shell/ui/program_windows.h"
 
 class Dialogs;
@@ -33,9 +34,15 @@ public:
     // The maker's pages: the home page behind L_Vantrel, the download page
     // behind LL_Update, and the address L_Vantrel shows.
     struct MakerLinks {
-        QString home = QStringLiteral("http://www.vantrel.com/HOME/default.asp?frompg=SW40918");
-        QString download = QStringLiteral("http://www.vantrel.com/Home/download/download.asp#DV40918");
-        QString shown = QStringLiteral("www.vantrel.com");
+        QString home = QString::fromStdString(MakerSite{}.home_url());
+        QString download = QString::fromStdString(MakerSite{}.download_url());
+        QString shown = QString::fromStdString(MakerSite{}.display_address());
+
+        static MakerLinks of(const MakerSite& site)
+        {
+            return {QString::fromStdString(site.home_url()), QString::fromStdString(site.download_url()),
+                    QString::fromStdString(site.display_address())};
+        }
     };
     void set_maker_links(const MakerLinks& links);
 

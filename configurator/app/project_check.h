@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "configurator/generators/project_lists.h"
+
+// The three editors' checks run on a project's stored files, as the windows
+// would run them on OK. A missing file is what the editor shows for it (the
+// defaults or an empty list) and so is checked as such.
+struct ProjectCheckReport {
+    std::vector<std::string> failures; // "<file name>: <the editor's message>", in file order
+    bool unreadable = false;           // a file could not be read or is not well-formed
+};
+
+ProjectCheckReport check_project(const ProjectFiles& files);

@@ -1,0 +1,307 @@
+#include "configurator/editors/ui/frame_list_window.h"
+
+#include "configurator/editors/table_ops.h"
+#include "configurator/editors/ui/table_widget_grid.h"
+#include "configurator/editors/ui/unreadable_file.h"
+#include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/dialogs.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTitleHeight = 69;
+constexpr int kButtonPanelHeight = 40;
+constexpr int kClientHeight = 337;
+constexpr int kRowHeight = 21;
+
+bool is_enter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// How the frame cells are drawn and edited: Enter in an open cell editor ends
+// the edit and jumps on, as Enter on the table itself does.
+class FrameCellDelegate final : public QStyledItemDelegate {
+public:
+    FrameCellDelegate(QObject* parent, std::function<bool()> enabled, std::function<bool()> jump)
+        : QStyledItemDelegate(parent), enabled_(std::move(enabled)), jump_(std::move(jump))
+    {
+    }
+
+protected:
+    // A cell may hold a huge text from a hand-made file; laying out all of it
+    // at every paint would freeze the window, and no column shows that much.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // A check-box cell shows its tick; its Y/N text is for the file.
+        if (option->features & QStyleOptionViewItem::HasCheckIndicator) option->text.clear();
+        constexpr qsizetype kShownChars = 1000;
+        if (option->text.size() > kShownChars) option->text = option->text.left(kShownChars) + QChar(0x2026);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && is_enter(event) && enabled_()) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            jump_();
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    std::function<bool()> enabled_;
+    std::function<bool()> jump_;
+};
+
+} // namespace
+
+FrameListWindow::FrameListWindow(AppState& state, Dialogs& dialogs, FrameWindowSpec spec, QWidget* parent)
+    : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs), spec_(std::move(spec))
+{
+    setModal(true);
+    setSizeGripEnabled(true);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    apply_window_style(this);
+
+    auto* title_panel = new QWidget(this);
+    title_panel->setObjectName(QStringLiteral("P_Title"));
+    title_panel->setFixedHeight(kTitleHeight);
+    title_ = make_title_area(title_panel, QString::fromLatin1(AppState::SW_Code));
+    auto* button_panel = new QWidget(this);
+    button_panel->setObjectName(QStringLiteral("P_Button"));
+    button_panel->setFixedHeight(kButtonPanelHeight);
+    build(button_panel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(title_panel);
+    layout->addWidget(sga, 1);
+    layout->addWidget(button_panel);
+    resize(spec_.client_width, kClientHeight);
+    Set_Lang();
+}
+
+FrameListWindow::~FrameListWindow() = default;
+
+void FrameListWindow::build(QWidget* button_panel)
+{
+    sga = new QTableWidget(kFrameRows, 0, this);
+    sga->setObjectName(QStringLiteral("sga"));
+    grid_ = std::make_unique<TableWidgetGrid>(sga, spec_.format->check_column);
+    sga->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sga->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sga->setSelectionMode(QAbstractItemView::SingleSelection);
+    sga->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
+    sga->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sga->horizontalHeader()->setHighlightSections(false);
+    sga->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sga->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    sga->verticalHeader()->setFixedWidth(spec_.widths[0]);
+    sga->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    QFont bold = sga->horizontalHeader()->font();
+    bold.setBold(true);
+    for (int c = 1; c < grid_->column_count(); ++c) {
+        sga->setColumnWidth(c - 1, spec_.widths[static_cast<std::size_t>(c)]);
+        sga->horizontalHeaderItem(c - 1)->setFont(bold);
+        const QColor colour = spec_.colours[static_cast<std::size_t>(c - 1)];
+        for (int r = 0; r < kFrameRows; ++r) sga->item(r, c - 1)->setBackground(colour);
+    }
+    sga->setItemDelegate(new FrameCellDelegate(
+        sga, [this] { return state_.Conf_Settings.enable_jump_field_tables; }, [this] { return jump_next_field(); }));
+    sga->installEventFilter(this);
+
+    connect(sga, &QTableWidget::cellClicked, this, &FrameListWindow::cell_clicked);
+    if (spec_.fit_on_single_click) {
+        connect(sga->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { auto_size(0, c + 1); });
+    } else {
+        connect(sga, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { auto_size(r + 1, c + 1); });
+        connect(sga->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+                [this](int c) { auto_size(0, c + 1); });
+    }
+
+    const auto button = [button_panel](const char* name, int left) {
+        auto* b = new QPushButton(button_panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(left, 6, 110, 28);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Btn_OK = button("Btn_OK", 16);
+    Btn_Cancel = button("Btn_Cancel", 134);
+    Btn_DelRow = button("Btn_DelRow", 252);
+    Btn_InsRow = button("Btn_InsRow", 370);
+    Btn_CopyRow = button("Btn_CopyRow", 488);
+    Btn_PasteRow = button("Btn_PasteRow", 606);
+    connect(Btn_OK, &QPushButton::clicked, this, &FrameListWindow::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &FrameListWindow::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &FrameListWindow::Btn_InsRowClick);
+    connect(Btn_CopyRow, &QPushButton::clicked, this, &FrameListWindow::Btn_CopyRowClick);
+    connect(Btn_PasteRow, &QPushButton::clicked, this, &FrameListWindow::Btn_PasteRowClick);
+}
+
+void FrameListWindow::Set_Lang()
+{
+    const auto t = [this](int i) { return qs(state_.text(i)); };
+    const int first = spec_.first_entry;
+    setWindowTitle(t(first));
+    title_.L_SW_Desc->setText(t(first + 1));
+    title_.L_SW_Desc->adjustSize();
+    const std::vector<QPushButton*> buttons{Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
+    const std::vector<int> captions{first + 2, first + 3, first + 4, first + 5, spec_.copy_entry, spec_.copy_entry + 1};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setText(t(captions[i]));
+        buttons[i]->setToolTip(t(spec_.button_hint_entry + static_cast<int>(i)));
+    }
+    Hint_Tab.clear();
+    for (int c = 0; c < grid_->column_count(); ++c) grid_->set_cell(0, c, state_.text(first + 6 + c));
+    for (int c = 1; c < grid_->column_count(); ++c) {
+        Hint_Tab << t(spec_.header_hint_entry + c - 1);
+        sga->horizontalHeaderItem(c - 1)->setToolTip(Hint_Tab.back());
+    }
+}
+
+void FrameListWindow::showEvent(QShowEvent* event)
+{
+    ConfiguratorWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void FrameListWindow::FormShow()
+{
+    const std::filesystem::path& file = state_.*spec_.file;
+    const FrameListLoad loaded = load_frame_list(file, *spec_.format);
+    keep_as_.reset();
+    show_list(loaded.list); // the cleared table unless the file was read
+    if (loaded.status == XmlLoadStatus::Malformed || loaded.status == XmlLoadStatus::Unreadable)
+        keep_as_ = report_unreadable_file(this, dialogs_, file, loaded.message);
+    // A paste only ever uses a row copied in this showing.
+    Do_Copy = false;
+    grid_->set_current(1, 1);
+}
+
+void FrameListWindow::show_list(const FrameList& list)
+{
+    sga->setUpdatesEnabled(false);
+    for (int r = 1; r <= kFrameRows; ++r) {
+        grid_->set_cell(r, 0, std::to_string(r));
+        for (int c = 1; c <= list.columns(); ++c) grid_->set_cell(r, c, list.cell(r, c));
+    }
+    sga->setUpdatesEnabled(true);
+}
+
+FrameList FrameListWindow::current_list() const
+{
+    FrameList list(*spec_.format);
+    for (int r = 1; r <= kFrameRows; ++r)
+        for (int c = 1; c <= list.columns(); ++c) list.set_cell(r, c, grid_->cell(r, c));
+    return list;
+}
+
+bool FrameListWindow::Controllo_dati()
+{
+    if (const std::optional<std::string> refused = spec_.check(current_list(), state_.Lang_Table)) {
+        dialogs_.error(this, qs(*refused));
+        return false;
+    }
+    return true;
+}
+
+void FrameListWindow::Btn_OKClick()
+{
+    commit_open_edit();
+    if (!Controllo_dati()) return;
+    const std::filesystem::path& file = state_.*spec_.file;
+    if (!keep_unreadable_file(this, dialogs_, file, keep_as_)) return;
+    std::string error;
+    if (!save_frame_list(file, current_list(), error)) {
+        dialogs_.error(this, qs(error));
+        return;
+    }
+    accept();
+}
+
+void FrameListWindow::Btn_DelRowClick()
+{
+    commit_open_edit();
+    const int row = grid_->current_row();
+    if (row < 1) return;
+    if (dialogs_.question(this, qs(state_.text(spec_.delete_question_entry)) + QString::number(row)))
+        Table_Delete_Row(row, *grid_);
+}
+
+void FrameListWindow::Btn_InsRowClick()
+{
+    commit_open_edit();
+    Table_Insert_Row(grid_->current_row(), *grid_);
+}
+
+void FrameListWindow::Btn_CopyRowClick()
+{
+    commit_open_edit();
+    Table_Copy_Row(*grid_, grid_->current_row(), state_.SL_Copy_Row);
+    Do_Copy = true;
+}
+
+void FrameListWindow::Btn_PasteRowClick()
+{
+    commit_open_edit();
+    const PasteResult result = Table_Paste_Row(*grid_, grid_->current_row(), Do_Copy, state_.SL_Copy_Row,
+                                               [this] { return dialogs_.question(this, qs(state_.text(900))); });
+    if (const int entry = paste_error_entry(result)) dialogs_.error(this, qs(state_.text(entry)));
+}
+
+void FrameListWindow::commit_open_edit()
+{
+    // A value still in the cell editor belongs to the table before any button acts.
+    // Cell editors live directly on the viewport.
+    for (QWidget* editor : sga->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        emit sga->itemDelegate()->commitData(editor);
+        emit sga->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool FrameListWindow::jump_next_field()
+{
+    return Table_Jump_Next_Field(*grid_, kEnterKey, state_.Conf_Settings.enable_jump_field_tables);
+}
+
+bool FrameListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == sga && event->type() == QEvent::KeyPress) {
+        if (is_enter(event)) return jump_next_field();
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+            grid_->is_check_column(grid_->current_col())) {
+            grid_->toggle_check(grid_->current_row(), grid_->current_col());
+            return true;
+        }
+    }
+    return ConfiguratorWindow::eventFilter(watched, event);
+}
+
+void FrameListWindow::cell_clicked(int row, int col)
+{
+    grid_->toggle_check(row + 1, col + 1);
+    if (spec_.fit_on_single_click) auto_size(row + 1, col + 1);
+}
+
+void FrameListWindow::auto_size(int row, int col)
+{
+    Table_Auto_Size_Col(*grid_, row, col, state_.Conf_Settings.Double_Click_Auto_Size);
+}

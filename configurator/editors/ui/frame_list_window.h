@@ -1,0 +1,86 @@
+#pragma once
+#include "configurator/editors/frame_list.h"
+#include "configurator/shell/ui/configurator_window.h"
+#include "configurator/shell/ui/window_style.h"
+
+#include <QColor>
+#include <QStringList>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPushButton;
+class QTableWidget;
+class TableWidgetGrid;
+class LangTable;
+struct AppState;
+class Dialogs;
+
+// What sets the receive and the transmit list windows apart.
+struct FrameWindowSpec {
+    const FrameListFormat* format = nullptr;
+    std::filesystem::path AppState::*file = nullptr;
+    // Caption; then description, OK, Cancel, Delete Row, Insert Row and the
+    // column headers from "N°" on, in a run of entries.
+    int first_entry = 0;
+    int copy_entry = 0;          // Copy Row; Paste Row follows
+    int header_hint_entry = 0;   // hint of column 1's header; the others follow
+    int button_hint_entry = 0;   // hints of OK, Cancel, Delete, Insert, Copy, Paste in a run
+    int delete_question_entry = 0;
+    int client_width = 0;
+    std::vector<int> widths;     // columns 0 … N
+    std::vector<QColor> colours; // columns 1 … N
+    bool fit_on_single_click = false;
+    std::optional<std::string> (*check)(const FrameList&, const LangTable&) = nullptr;
+};
+
+// A frame list window: a table of 30 frame slots under one header row, and
+// the buttons OK, Cancel, Delete Row, Insert Row, Copy Row and Paste Row.
+class FrameListWindow : public ConfiguratorWindow {
+    Q_OBJECT
+public:
+    FrameListWindow(AppState& state, Dialogs& dialogs, FrameWindowSpec spec, QWidget* parent);
+    ~FrameListWindow() override;
+
+    void Set_Lang() override;
+    // Clears the table and reloads the file; runs at every showing.
+    void FormShow();
+    // Shows the first refused cell and answers false, or answers true.
+    bool Controllo_dati();
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+    // The table's cells as a list.
+    FrameList current_list() const;
+    TableWidgetGrid& grid() { return *grid_; }
+
+    bool Do_Copy = false;
+    QStringList Hint_Tab;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build(QWidget* button_panel);
+    void commit_open_edit();
+    void show_list(const FrameList& list);
+    bool jump_next_field();
+    void cell_clicked(int row, int col);
+    void auto_size(int row, int col);
+
+    AppState& state_;
+    Dialogs& dialogs_;
+    FrameWindowSpec spec_;
+    TitleArea title_;
+    QTableWidget* sga = nullptr;
+    std::unique_ptr<TableWidgetGrid> grid_;
+    QPushButton *Btn_OK = nullptr, *Btn_Cancel = nullptr, *Btn_DelRow = nullptr, *Btn_InsRow = nullptr,
+                *Btn_CopyRow = nullptr, *Btn_PasteRow = nullptr;
+    std::optional<std::filesystem::path> keep_as_;
+};

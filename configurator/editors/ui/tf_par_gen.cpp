@@ -1,0 +1,247 @@
+#include "configurator/editors/ui/tf_par_gen.h"
+
+#include "common/text_to_number.h"
+#include "configurator/editors/ui/unreadable_file.h"
+#include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kBaudEntries = 9;
+constexpr int kDefaultBaud = 5;
+
+template <class W>
+W* make(QWidget* parent, const char* name, int left, int top, int width = -1, int height = -1)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    if (width < 0) {
+        w->move(left, top);
+    } else {
+        w->setGeometry(left, top, width, height);
+    }
+    return w;
+}
+
+QToolButton* make_toggle(QWidget* group, const char* name, const QString& sign)
+{
+    using namespace par_gen_layout;
+    auto* b = make<QToolButton>(group, name, kToggleLeft, kToggleTop, kToggleSize, kToggleSize);
+    b->setText(sign);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+TFParGen::TFParGen(AppState& state, Dialogs& dialogs, QWidget* parent)
+    : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("FParGen"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    setModal(true);
+    apply_window_style(this);
+    title_ = make_title_area(this, QString::fromLatin1(AppState::SW_Code));
+    build_controls();
+    // Collapse_Expand_Creation: both groups open, the collapse buttons showing.
+    set_group_expanded(true, true);
+    set_group_expanded(false, true);
+    Set_Lang();
+}
+
+void TFParGen::build_controls()
+{
+    using namespace par_gen_layout;
+    GB_NMEA2000 = make<QGroupBox>(this, "GB_NMEA2000", kGroupLeft, kNmeaTop, kGroupWidth, 159);
+    L_NMEA2000_Baud = make<QLabel>(GB_NMEA2000, "L_NMEA2000_Baud", 18, 24);
+    CB_Baud_NMEA2000 = make<QComboBox>(GB_NMEA2000, "CB_Baud_NMEA2000", 85, 21, 191, 22);
+    CB_Baud_NMEA2000->addItems({"10K", "20K", "50K", "100K", "125K", "250K", "500K", "800K", "1000K"});
+    CB_Baud_NMEA2000->setCurrentIndex(kDefaultBaud);
+    L_NMEA2000_TO = make<QLabel>(GB_NMEA2000, "L_NMEA2000_TO", 16, 58);
+    E_TO_NMEA2000 = make<QLineEdit>(GB_NMEA2000, "E_TO_NMEA2000", 148, 55, 127, 21);
+    E_TO_NMEA2000->setText(QStringLiteral("0"));
+    CB_En_Peer_NMEA2000 = make<QCheckBox>(GB_NMEA2000, "CB_En_Peer_NMEA2000", 16, 92, 259, 17);
+    L_NMEA2000_ID = make<QLabel>(GB_NMEA2000, "L_NMEA2000_ID", 16, 126);
+    E_ID_NMEA2000 = make<QLineEdit>(GB_NMEA2000, "E_ID_NMEA2000", 148, kIdNmeaTop, 127, kIdNmeaHeight);
+    E_ID_NMEA2000->setText(QStringLiteral("0"));
+    Btn_NMEA2000_Collapse = make_toggle(GB_NMEA2000, "Btn_NMEA2000_Collapse", QStringLiteral("-"));
+    Btn_NMEA2000_Expande = make_toggle(GB_NMEA2000, "Btn_NMEA2000_Expande", QStringLiteral("+"));
+
+    GB_PROFIBUS_Slave = make<QGroupBox>(this, "GB_PROFIBUS_Slave", kGroupLeft, 235, kGroupWidth, 124);
+    L_PROFI_Slave_ID_Dev = make<QLabel>(GB_PROFIBUS_Slave, "L_PROFI_Slave_ID_Dev", 16, 24);
+    E_ID_DEV_PROFI_Slave = make<QLineEdit>(GB_PROFIBUS_Slave, "E_ID_DEV_PROFI_Slave", 84, 21, 192, 21);
+    // The design value; a missing file shows 10 instead.
+    E_ID_DEV_PROFI_Slave->setText(QStringLiteral("0"));
+    L_PROFI_Slave_Baud = make<QLabel>(GB_PROFIBUS_Slave, "L_PROFI_Slave_Baud", 17, 58);
+    CB_Baud_PROFI_Slave = make<QComboBox>(GB_PROFIBUS_Slave, "CB_Baud_PROFI_Slave", 84, 55, 191, 22);
+    CB_Baud_PROFI_Slave->addItem(QStringLiteral("Auto Baudrate"));
+    CB_Baud_PROFI_Slave->setEnabled(false);
+    CB_Module_PROFI_Slave = make<QCheckBox>(GB_PROFIBUS_Slave, "CB_Module_PROFI_Slave", 16, kModuleTop, 259,
+                                            kModuleHeight);
+    Btn_PROFIBUS_Slave_Collapse = make_toggle(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Collapse", QStringLiteral("-"));
+    Btn_PROFIBUS_Slave_Expande = make_toggle(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Expande", QStringLiteral("+"));
+
+    Btn_OK = make<QPushButton>(this, "Btn_OK", 71, 372, 112, 28);
+    Btn_Cancel = make<QPushButton>(this, "Btn_Cancel", 192, 372, 112, 28);
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+
+    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
+    connect(Btn_NMEA2000_Collapse, &QToolButton::clicked, this, [this] { set_group_expanded(true, false); });
+    connect(Btn_NMEA2000_Expande, &QToolButton::clicked, this, [this] { set_group_expanded(true, true); });
+    connect(Btn_PROFIBUS_Slave_Collapse, &QToolButton::clicked, this, [this] { set_group_expanded(false, false); });
+    connect(Btn_PROFIBUS_Slave_Expande, &QToolButton::clicked, this, [this] { set_group_expanded(false, true); });
+    for (QComboBox* list : {CB_Baud_NMEA2000, CB_Baud_PROFI_Slave})
+        connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
+    for (QLineEdit* edit : {E_TO_NMEA2000, E_ID_NMEA2000, E_ID_DEV_PROFI_Slave})
+        connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+    for (QCheckBox* box : {CB_En_Peer_NMEA2000, CB_Module_PROFI_Slave})
+        connect(box, &QCheckBox::toggled, this, &TFParGen::On_Change);
+}
+
+void TFParGen::Set_Lang()
+{
+    const auto t = [this](int i) { return qs(state_.text(i)); };
+    setWindowTitle(t(400));
+    title_.L_SW_Desc->setText(t(401));
+    title_.L_SW_Desc->adjustSize();
+    Btn_OK->setText(t(402));
+    Btn_Cancel->setText(t(403));
+    GB_NMEA2000->setTitle(t(404));
+    L_NMEA2000_Baud->setText(t(405));
+    L_NMEA2000_TO->setText(t(406));
+    CB_En_Peer_NMEA2000->setText(t(407));
+    L_NMEA2000_ID->setText(t(408));
+    GB_PROFIBUS_Slave->setTitle(t(409));
+    L_PROFI_Slave_ID_Dev->setText(t(410));
+    L_PROFI_Slave_Baud->setText(t(411));
+    CB_Module_PROFI_Slave->setText(t(412));
+    for (QLabel* label : {L_NMEA2000_Baud, L_NMEA2000_TO, L_NMEA2000_ID, L_PROFI_Slave_ID_Dev, L_PROFI_Slave_Baud})
+        label->adjustSize();
+    CB_Baud_NMEA2000->setToolTip(t(417));
+    E_TO_NMEA2000->setToolTip(t(418));
+    CB_En_Peer_NMEA2000->setToolTip(t(419));
+    E_ID_NMEA2000->setToolTip(t(420));
+    E_ID_DEV_PROFI_Slave->setToolTip(t(421));
+    CB_Baud_PROFI_Slave->setToolTip(t(422));
+    CB_Module_PROFI_Slave->setToolTip(t(423));
+    Btn_NMEA2000_Collapse->setToolTip(t(424));
+    Btn_PROFIBUS_Slave_Collapse->setToolTip(t(424));
+    Btn_NMEA2000_Expande->setToolTip(t(425));
+    Btn_PROFIBUS_Slave_Expande->setToolTip(t(425));
+    Btn_OK->setToolTip(t(426));
+    Btn_Cancel->setToolTip(t(427));
+}
+
+void TFParGen::showEvent(QShowEvent* event)
+{
+    ConfiguratorWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TFParGen::FormShow()
+{
+    const ParGenLoad loaded = load_par_gen(state_.File_ParGen);
+    keep_as_.reset();
+    if (loaded.status == XmlLoadStatus::Malformed || loaded.status == XmlLoadStatus::Unreadable) {
+        // The controls keep what they held; the user may still confirm them.
+        keep_as_ = report_unreadable_file(this, dialogs_, state_.File_ParGen, loaded.message);
+        return;
+    }
+    show_settings(loaded.settings);
+    Is_Change = false;
+}
+
+void TFParGen::show_settings(const ParGenSettings& s)
+{
+    const int baud = Text_To_Number(s.NMEA2000_BAUDRATE, kDefaultBaud);
+    // A stored index outside the list leaves no selection, and OK then stores -1.
+    CB_Baud_NMEA2000->setCurrentIndex(baud >= 0 && baud < kBaudEntries ? baud : -1);
+    E_TO_NMEA2000->setText(qs(s.NMEA2000_TIMEOUT));
+    CB_En_Peer_NMEA2000->setChecked(s.NMEA2000_PEER_TO_PEER == "1");
+    E_ID_NMEA2000->setText(qs(s.NMEA2000_ID_DEV));
+    E_ID_DEV_PROFI_Slave->setText(qs(s.PROFIBUS_SLAVE_ID_DEV));
+    CB_Baud_PROFI_Slave->setCurrentIndex(0); // a single entry, whatever the file says
+    CB_Module_PROFI_Slave->setChecked(s.PROFIBUS_SLAVE_MODULE == "1");
+}
+
+ParGenSettings TFParGen::current_settings() const
+{
+    ParGenSettings s;
+    s.NMEA2000_BAUDRATE = std::to_string(CB_Baud_NMEA2000->currentIndex());
+    s.NMEA2000_TIMEOUT = E_TO_NMEA2000->text().toStdString();
+    s.NMEA2000_PEER_TO_PEER = CB_En_Peer_NMEA2000->isChecked() ? "1" : "0";
+    s.NMEA2000_ID_DEV = E_ID_NMEA2000->text().toStdString();
+    s.PROFIBUS_SLAVE_ID_DEV = E_ID_DEV_PROFI_Slave->text().toStdString();
+    s.PROFIBUS_SLAVE_BAUDRATE = std::to_string(CB_Baud_PROFI_Slave->currentIndex());
+    s.PROFIBUS_SLAVE_MODULE = CB_Module_PROFI_Slave->isChecked() ? "1" : "0";
+    return s;
+}
+
+bool TFParGen::Controllo_Dati()
+{
+    if (const std::optional<int> refused = ::Controllo_Dati(current_settings())) {
+        dialogs_.error(this, qs(state_.text(*refused)));
+        return false;
+    }
+    return true;
+}
+
+void TFParGen::Btn_OKClick()
+{
+    if (!Controllo_Dati()) return;
+    if (!keep_unreadable_file(this, dialogs_, state_.File_ParGen, keep_as_)) return;
+    std::string error;
+    if (!save_par_gen(state_.File_ParGen, current_settings(), error)) {
+        dialogs_.error(this, qs(error));
+        return;
+    }
+    accept();
+}
+
+void TFParGen::Btn_CancelClick()
+{
+    if (Is_Change && !dialogs_.question(this, qs(state_.text(416)))) return;
+    reject();
+}
+
+void TFParGen::On_Change()
+{
+    Is_Change = true;
+}
+
+void TFParGen::set_group_expanded(bool nmea_group, bool expanded)
+{
+    QWidget* first_label = nmea_group ? static_cast<QWidget*>(L_NMEA2000_Baud) : L_PROFI_Slave_ID_Dev;
+    QWidget* first_field = nmea_group ? static_cast<QWidget*>(CB_Baud_NMEA2000) : E_ID_DEV_PROFI_Slave;
+    QToolButton* collapse = nmea_group ? Btn_NMEA2000_Collapse : Btn_PROFIBUS_Slave_Collapse;
+    QToolButton* expand = nmea_group ? Btn_NMEA2000_Expande : Btn_PROFIBUS_Slave_Expande;
+    first_label->setVisible(expanded);
+    first_field->setVisible(expanded);
+    collapse->setVisible(expanded);
+    expand->setVisible(!expanded);
+    (nmea_group ? GB_NMEA2000_Visible : GB_PROFIBUS_Slave_Visible) = expanded;
+    RePosition_Objects_252();
+}
+
+void TFParGen::RePosition_Objects_252()
+{
+    const ParGenGeometry g = ::RePosition_Objects_252(GB_NMEA2000_Visible, GB_PROFIBUS_Slave_Visible);
+    using namespace par_gen_layout;
+    GB_NMEA2000->setGeometry(kGroupLeft, g.nmea_top, kGroupWidth, g.nmea_height);
+    GB_PROFIBUS_Slave->setGeometry(kGroupLeft, g.profibus_top, kGroupWidth, g.profibus_height);
+    Btn_OK->move(Btn_OK->x(), g.buttons_top);
+    Btn_Cancel->move(Btn_Cancel->x(), g.buttons_top);
+    setFixedSize(g.client_width, g.client_height);
+}

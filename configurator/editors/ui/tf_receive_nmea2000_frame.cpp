@@ -1,0 +1,33 @@
+#include "configurator/editors/ui/tf_receive_nmea2000_frame.h"
+
+#include "configurator/editors/frame_checks.h"
+#include "configurator/shell/app_state.h"
+
+namespace {
+
+FrameWindowSpec receive_spec()
+{
+    const QColor cyan(0xE0, 0xFA, 0xFE), yellow(0xFF, 0xFF, 0xA8), pink(0xFC, 0xD6, 0xF4), green(0xA8, 0xFF, 0xA8);
+    FrameWindowSpec spec;
+    spec.format = &receive_format();
+    spec.file = &AppState::File_Receive;
+    spec.first_entry = 500;
+    spec.copy_entry = 525;
+    spec.header_hint_entry = 527;
+    spec.button_hint_entry = 537;
+    spec.delete_question_entry = 524;
+    spec.client_width = 848;
+    spec.widths = {40, 65, 95, 115, 75, 65, 71, 75, 75, 64, 84};
+    spec.colours = {cyan, cyan, yellow, yellow, yellow, yellow, pink, green, green, Qt::white};
+    spec.fit_on_single_click = false;
+    spec.check = &Controllo_dati_Receive;
+    return spec;
+}
+
+} // namespace
+
+TFReceive_NMEA2000_Frame::TFReceive_NMEA2000_Frame(AppState& state, Dialogs& dialogs, QWidget* parent)
+    : FrameListWindow(state, dialogs, receive_spec(), parent)
+{
+    setObjectName(QStringLiteral("FReceive_NMEA2000_Frame"));
+}

@@ -1,0 +1,91 @@
+#include "configurator/generators/gsd_generator.h"
+
+#include "common/text_to_number.h"
+#include "common/xml_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int32_t kMaxMessageBytes = 1785; // the largest multi-packet message
+
+// Loads an existing file into `doc`; false with the reader's words in `result`.
+bool load(const fs::path& file, pugi::xml_document& doc, XmlLoadResult& loaded, GsdReadResult& result)
+{
+    if (auto error = load_project_file(file, doc, loaded)) {
+        result.status = GsdReadResult::Failed;
+        result.error = *error;
+        return false;
+    }
+    return true;
+}
+
+// A receive row's byte count: 8, or its NumBytes for a multi-packet message.
+// A byte count that is not a whole number of 1 to 1785 bytes would give a
+// module of no or negative size; it is refused rather than written.
+bool receive_byte_count(const fs::path& file, std::size_t index, const pugi::xml_node& row,
+                        std::int64_t& count, GsdReadResult& result)
+{
+    if (!receive_row_multi_packet(row)) {
+        count = 8;
+        return true;
+    }
+    const pugi::xml_attribute attr = row.attribute("NumBytes");
+    if (!attr) {
+        result.status = GsdReadResult::Failed;
+        result.error = missing_attribute(file, index, "NumBytes");
+        return false;
+    }
+    const std::optional<std::int32_t> n = whole_number(attr.value());
+    if (!n || *n < 1 || *n > kMaxMessageBytes) {
+        std::string shown = attr.value();
+        if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+        result.status = GsdReadResult::Failed;
+        result.error = {GeneratorError::Invalid,
+                        row_prefix(file, index) + "NumBytes \"" + shown + "\" is not a whole number from 1 to 1785"};
+        return false;
+    }
+    count = *n;
+    return true;
+}
+
+} // namespace
+
+GsdReadResult Read_GSD_Data(const ProjectFiles& files)
+{
+    GsdReadResult result;
+    GsdData& d = result.data;
+    pugi::xml_document doc;
+    XmlLoadResult loaded;
+
+    if (!load(files.par_gen, doc, loaded, result)) return result;
+    if (loaded.status == XmlLoadStatus::Missing) {
+        result.status = GsdReadResult::ParGenMissing;
+        return result;
+    }
+    const char* module = child_text_or_null(loaded.root, "PROFIBUS_SLAVE_MODULE");
+    d.Module_Per_Frame = module ? Text_To_Number(module, 0) : 0;
+
+    if (!load(files.receive, doc, loaded, result)) return result;
+    if (loaded.status == XmlLoadStatus::Loaded) {
+        const auto rows = list_rows(loaded.root);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::int64_t count = 0;
+            if (!receive_byte_count(files.receive, i, rows[i], count, result)) return result;
+            if (d.Module_Per_Frame == 1 && d.Input_Modules.size() < kMaxModuleListEntries)
+                d.Input_Modules.push_back(count);
+            d.Input_Length += count;
+        }
+    }
+
+    if (!load(files.transmit, doc, loaded, result)) return result;
+    if (loaded.status == XmlLoadStatus::Loaded) {
+        const auto rows = list_rows(loaded.root);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (d.Module_Per_Frame == 1 && d.Output_Modules.size() < kMaxModuleListEntries)
+                d.Output_Modules.push_back(8);
+            d.Output_Length += 8;
+        }
+    }
+    return result;
+}

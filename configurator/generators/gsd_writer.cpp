@@ -1,0 +1,157 @@
+#include "configurator/generators/gsd_generator.h"
+
+#include "common/path_ci.h"
+#include "configurator/generators/gsd_template.h"
+#include "configurator/generators/vendor_info.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::int64_t kBlockBytes = 64;
+// The module's length and port number each travel in one byte of its identifier.
+constexpr std::int64_t kMaxModuleBytes = 256;
+constexpr std::int64_t kMaxModules = 255;
+constexpr std::size_t kBoxWidth = 85;
+
+class Lines {
+public:
+    void add(std::string_view line)
+    {
+        text_.append(line);
+        text_.append("\r\n");
+    }
+    void add(std::span<const std::string_view> lines)
+    {
+        for (std::string_view line : lines) add(line);
+    }
+    std::string take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
+std::string hex2(std::int64_t value)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(value & 0xFF));
+    return buf;
+}
+
+std::string box_line(std::string_view lead, std::string_view content)
+{
+    std::string line = ";*";
+    line.append(lead).append(content);
+    line.resize(kBoxWidth - 1, ' ');
+    line.push_back('*');
+    return line;
+}
+
+void add_contact_lines(Lines& out)
+{
+    using namespace vendor_info;
+    static_assert(Company.size() <= 71 && Street.size() <= 71 && Town.size() <= 71 && Country.size() <= 71);
+    static_assert(Telephone.size() <= 64 && Fax.size() <= 64 && Email.size() <= 64);
+    constexpr std::string_view blank = "           ";
+    out.add(box_line(" Vendor:   ", Company));
+    out.add(box_line(blank, Street));
+    out.add(box_line(blank, Town));
+    out.add(box_line(blank, Country));
+    out.add(box_line(blank, std::string("Tel. : ").append(Telephone)));
+    out.add(box_line(blank, std::string("FAX. : ").append(Fax)));
+    out.add(box_line(blank, std::string("eMail: ").append(Email)));
+}
+
+// Module lengths in writing order: inputs first, then outputs.
+struct ModulePlan {
+    std::vector<std::int64_t> inputs, outputs;
+};
+
+std::vector<std::int64_t> blocks_of(std::int64_t length)
+{
+    std::vector<std::int64_t> blocks;
+    if (length <= 0) return blocks;
+    const std::int64_t count = (length + kBlockBytes - 1) / kBlockBytes;
+    blocks.assign(static_cast<std::size_t>(count - 1), kBlockBytes);
+    blocks.push_back(length - kBlockBytes * (count - 1));
+    return blocks;
+}
+
+ModulePlan plan_modules(const GsdData& d)
+{
+    if (d.Module_Per_Frame == 0) return {blocks_of(d.Input_Length), blocks_of(d.Output_Length)};
+    if (d.Module_Per_Frame == 1) return {d.Input_Modules, d.Output_Modules};
+    return {}; // any other setting describes no module
+}
+
+void add_module(Lines& out, bool input, std::int64_t port, std::int64_t length)
+{
+    const std::string p = std::to_string(port);
+    out.add(std::string(input ? "Module=\"DI  (PORT" : "Module=\"DO  (PORT") + p +
+            (input ? ")    \" 0x42,0x" : ")    \" 0x82,0x") + hex2(length - 1) + ",0x00,0x" + hex2(port));
+    out.add(p);
+    out.add("EndModule");
+}
+
+} // namespace
+
+GsdTextResult gsd_text(const GsdData& d)
+{
+    GsdTextResult result;
+    // Blocks mode: ceil of each length over 64; module-per-frame: the list sizes.
+    const ModulePlan plan = plan_modules(d);
+    const std::int64_t module_count = static_cast<std::int64_t>(plan.inputs.size() + plan.outputs.size());
+    if (module_count > kMaxModules) {
+        result.error = {GeneratorError::Invalid, "The configuration needs " + std::to_string(module_count) +
+                                                     " modules; a GSD file can describe at most 255"};
+        return result;
+    }
+    for (const auto* list : {&plan.inputs, &plan.outputs})
+        for (std::int64_t length : *list)
+            if (length < 1 || length > kMaxModuleBytes) {
+                result.error = {GeneratorError::Invalid, "A module of " + std::to_string(length) +
+                                                             " bytes cannot be described in a GSD file (1 to 256)"};
+                return result;
+            }
+
+    Lines out;
+    out.add(gsd_template::head());
+    add_contact_lines(out);
+    out.add(gsd_template::general());
+    out.add("Ident_Number = 0x" + hex2(vendor_info::Ident_Number >> 8) + hex2(vendor_info::Ident_Number));
+    out.add(gsd_template::slave());
+    out.add("Max_Module=" + std::to_string(module_count));
+    out.add("Modul_Offset=1");
+    out.add("Max_Input_Len=" + std::to_string(d.Input_Length));
+    out.add("Max_Output_Len=" + std::to_string(d.Output_Length));
+    out.add("Max_Data_Len=" + std::to_string(d.Input_Length + d.Output_Length));
+    out.add(gsd_template::user_prm());
+    std::int64_t port = 1;
+    for (std::int64_t length : plan.inputs) add_module(out, true, port++, length);
+    for (std::int64_t length : plan.outputs) add_module(out, false, port++, length);
+    out.add(gsd_template::slot_head());
+    for (std::int64_t s = 1; s <= module_count; ++s) {
+        const std::string n = std::to_string(s);
+        out.add("Slot(" + n + ") = \"Slot " + n + "\" " + n + " " + n);
+    }
+    out.add(gsd_template::tail());
+    result.text = out.take();
+    result.ok = true;
+    return result;
+}
+
+WriteResult Save_GSD(const GsdData& data, const std::filesystem::path& file)
+{
+    const GsdTextResult text = gsd_text(data);
+    if (!text.ok) return {false, text.error.message};
+    return write_file_atomic(file, text.text);
+}
+
+std::string gsd_file_name(const std::string& chosen)
+{
+    constexpr std::string_view ext = ".gsd";
+    if (chosen.size() >= ext.size() &&
+        equals_ignore_case(std::string_view(chosen).substr(chosen.size() - ext.size()), ext))
+        return chosen;
+    return chosen + std::string(ext);
+}

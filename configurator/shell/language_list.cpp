@@ -1,0 +1,75 @@
+#include "configurator/shell/language_list.h"
+
+#include "common/path_ci.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool offered(const fs::directory_entry& entry)
+{
+    std::error_code ec;
+    const fs::file_status st = entry.symlink_status(ec);
+    if (ec || st.type() != fs::file_type::regular) return false;
+    const auto perms = st.permissions();
+    return (perms & fs::perms::owner_read) != fs::perms::none && (perms & fs::perms::owner_write) != fs::perms::none;
+}
+
+} // namespace
+
+std::vector<std::string> list_language_files(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return names;
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= 4 || lower(name.substr(name.size() - 4)) != ".lng") continue;
+        if (offered(entry)) names.push_back(name);
+    }
+    // Case-blind order; names that differ only in case keep a fixed order.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string la = lower(a), lb = lower(b);
+        return la != lb ? la < lb : a < b;
+    });
+    return names;
+}
+
+std::string language_name(const std::string& file_name)
+{
+    return file_name.size() >= 4 ? file_name.substr(0, file_name.size() - 4) : std::string();
+}
+
+LangPage lang_page(int count, int num_page)
+{
+    LangPage page;
+    page.pages = (count + Lang_Slots - 1) / Lang_Slots;
+    page.first = (num_page - 1) * Lang_Slots;
+    page.filled = std::clamp(count - page.first, 0, Lang_Slots);
+    page.prev_visible = num_page != 1;
+    // Below the last page only: with no language at all there is nowhere to go.
+    page.next_visible = num_page < page.pages;
+    return page;
+}
+
+std::optional<fs::path> flag_picture(const fs::path& folder, const std::string& name)
+{
+    for (const std::string& file : {name + ".bmp", std::string("DefaultFlag.bmp")}) {
+        if (const auto found = find_entry_ci(folder, file)) {
+            std::error_code ec;
+            if (fs::is_regular_file(*found, ec)) return found;
+        }
+    }
+    return std::nullopt;
+}

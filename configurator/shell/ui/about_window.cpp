@@ -1,0 +1,123 @@
+#include "configurator/shell/ui/about_window.h"
+
+#include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/dialogs.h"
+#include "configurator/shell/ui/window_style.h"
+#include "configurator/shell/version_text.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, int left, int top, const QString& text = {})
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(left, top);
+    l->adjustSize();
+    return l;
+}
+
+// The product picture: the converter drawn as its two bus names on a panel.
+QPixmap product_picture()
+{
+    QPixmap picture(81, 81);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x55, 0x55, 0x55), 2));
+    p.setBrush(QColor(0x2F, 0x5D, 0x8A));
+    p.drawRoundedRect(QRectF(2, 2, 77, 77), 8, 8);
+    p.setPen(Qt::white);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(2, 10, 77, 20), Qt::AlignCenter, QStringLiteral("N2K"));
+    p.drawText(QRect(2, 30, 77, 20), Qt::AlignCenter, QStringLiteral("\u21C4"));
+    p.drawText(QRect(2, 50, 77, 20), Qt::AlignCenter, QStringLiteral("DP"));
+    return picture;
+}
+
+} // namespace
+
+TFAbout::TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent)
+    : ConfiguratorWindow(parent), dialogs_(dialogs), site_(std::move(site))
+{
+    setObjectName(QStringLiteral("FAbout"));
+    apply_window_style(this);
+    setWindowTitle(QStringLiteral("About..."));
+    setModal(true);
+    setFixedSize(406, 148);
+
+    Image2_ = label(this, "Image2", 32, 24);
+    Image2_->setPixmap(product_picture());
+    Image2_->resize(81, 81);
+    Image2_->setCursor(Qt::PointingHandCursor);
+    Image2_->installEventFilter(this);
+
+    QLabel* title = label(this, "Label1", 128, 24, QStringLiteral("Software Orchestor "));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->adjustSize();
+    Label2_ = label(this, "Label2", 128, 39);
+    label(this, "Label6", 128, 62, QStringLiteral("Software Code : "));
+    Label9_ = label(this, "Label9", 240, 62);
+    label(this, "Label3", 128, 77, QStringLiteral("Version :"));
+    Label10_ = label(this, "Label10", 240, 77);
+    label(this, "Label8", 128, 93, QStringLiteral("Document Code :"));
+    Label12_ = label(this, "Label12", 240, 93);
+
+    Label4_ = label(this, "Label4", 297, 131, qs(site_.display_address()));
+    Label4_->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    Label4_->setCursor(Qt::PointingHandCursor);
+    Label4_->installEventFilter(this);
+    Label4_->adjustSize();
+    // A long address still ends inside the box.
+    if (Label4_->x() + Label4_->width() > width() - 4) Label4_->move(std::max(4, width() - 4 - Label4_->width()), 131);
+
+    LbButton1_ = new QPushButton(QStringLiteral("OK"), this);
+    LbButton1_->setObjectName(QStringLiteral("LbButton1"));
+    LbButton1_->setGeometry(32, 115, 81, 25);
+    connect(LbButton1_, &QPushButton::clicked, this, &QDialog::accept);
+
+    FormShow();
+}
+
+void TFAbout::showEvent(QShowEvent* event)
+{
+    ConfiguratorWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TFAbout::FormShow()
+{
+    Label2_->setText(QString::fromLatin1(AppState::SW_Desc));
+    Label9_->setText(QString::fromLatin1(AppState::SW_Code));
+    Label10_->setText(QString::fromLatin1(Own_Version));
+    Label12_->setText(QStringLiteral("MN40918"));
+    for (QLabel* l : {Label2_, Label9_, Label10_, Label12_}) l->adjustSize();
+    setFixedSize(406, 148);
+}
+
+bool TFAbout::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == Image2_ || watched == Label4_) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        open_home_page();
+        return true;
+    }
+    return ConfiguratorWindow::eventFilter(watched, event);
+}
+
+void TFAbout::open_home_page()
+{
+    dialogs_.open_url(qs(site_.home_url()));
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "configurator/shell/maker_site.h"
+#include "configurator/shell/ui/configurator_window.h"
+
+class QLabel;
+class QPushButton;
+class Dialogs;
+
+// The About box: product, software code, version and document code, and the
+// way to the maker's home page. Its texts are not translated.
+class TFAbout final : public ConfiguratorWindow {
+    Q_OBJECT
+public:
+    TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent = nullptr);
+
+    // Nothing to translate: the box shows product names and codes only.
+    void Set_Lang() override {}
+
+    void FormShow();
+    // Image2 and Label4: the maker's home page in the browser.
+    void open_home_page();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Dialogs& dialogs_;
+    MakerSite site_;
+    QLabel* Image2_ = nullptr;
+    QLabel* Label2_ = nullptr;
+    QLabel* Label4_ = nullptr;
+    QLabel* Label9_ = nullptr;
+    QLabel* Label10_ = nullptr;
+    QLabel* Label12_ = nullptr;
+    QPushButton* LbButton1_ = nullptr;
+};

@@ -1,0 +1,1 @@
+#include "configurator/shell/ui/configurator_window.h"

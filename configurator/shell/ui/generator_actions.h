@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+class Dialogs;
+struct AppState;
+
+// Update Device, first half: compiles the open project and writes
+// bin/bank.bin. Any failure is shown and answers false, so the device is
+// never updated with an image older than the project.
+bool Update_Device_Compile(QWidget* parent, AppState& state, Dialogs& dialogs);
+
+// The GSD button: reads the project, asks where to write, asks before
+// replacing a file, writes the GSD file.
+void Create_GSD(QWidget* parent, AppState& state, Dialogs& dialogs);

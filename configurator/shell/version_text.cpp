@@ -1,0 +1,46 @@
+#include "configurator/shell/version_text.h"
+
+namespace {
+
+bool is_blank(char c)
+{
+    // Control characters count as blanks, as for any trimmed text.
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+int Conv_Version(std::string_view Ver_str)
+{
+    const auto blank = Ver_str.find(' ');
+    const std::string_view t = trimmed(blank == std::string_view::npos ? Ver_str : Ver_str.substr(blank + 1));
+    if (t.size() < 5) return -1;
+    const char digits[4] = {t[0], t[2], t[3], t[4]};
+    int value = 0;
+    for (const char d : digits) {
+        if (!is_digit(d)) return -1;
+        value = value * 10 + (d - '0');
+    }
+    return value;
+}
+
+bool reply_names_newer_version(std::string_view reply)
+{
+    const std::string_view t = trimmed(reply);
+    std::string upper(t);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (upper.empty() || upper == Unknown_Version_Reply) return false;
+    const int own = Conv_Version(Own_Version);
+    const int latest = Conv_Version(t);
+    return own != -1 && latest != -1 && latest > own;
+}

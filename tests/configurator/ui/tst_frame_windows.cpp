@@ -1,0 +1,433 @@
+#include "configurator/editors/frame_list.h"
+#include "configurator/editors/ui/table_widget_grid.h"
+#include "configurator/editors/ui/tf_receive_nmea2000_frame.h"
+#include "configurator/editors/ui/tf_transmit_nmea2000_frame.h"
+#include "configurator/shell/app_state.h"
+#include "support/temp_dir.h"
+#include "support/ui/recording_dialogs.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kComment = "<!--SW_VERSION = 1.000-->";
+
+// One window of either kind over a fresh project folder.
+struct Fixture {
+    TempDir dir;
+    AppState state;
+    RecordingDialogs dialogs;
+    std::unique_ptr<FrameListWindow> window;
+    bool receive;
+
+    explicit Fixture(bool receive_list) : receive(receive_list)
+    {
+        state.Lang_Table.Default_Lang_Table();
+        state.Proj_Path = dir.path();
+        state.Set_Files();
+        if (receive)
+            window = std::make_unique<TFReceive_NMEA2000_Frame>(state, dialogs);
+        else
+            window = std::make_unique<TFTransmit_NMEA2000_Frame>(state, dialogs);
+    }
+    const fs::path& file() const { return receive ? state.File_Receive : state.File_Transmit; }
+    QTableWidget* sga() const { return window->findChild<QTableWidget*>(QStringLiteral("sga")); }
+    TableWidgetGrid& grid() const { return window->grid(); }
+    void click(const char* name) const { window->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+    std::string cell(int r, int c) const { return grid().cell(r, c); }
+    // Row r of the table filled with a frame that passes the check.
+    void fill_valid(int r, const std::string& mnemonic) const
+    {
+        if (receive) {
+            for (auto [c, t] : std::vector<std::pair<int, std::string>>{{1, "129029"}, {2, "0"}, {10, mnemonic}})
+                grid().set_cell(r, c, t);
+        } else {
+            for (auto [c, t] : std::vector<std::pair<int, std::string>>{{1, "3"}, {2, "127250"}, {3, "0"}, {8, mnemonic}})
+                grid().set_cell(r, c, t);
+        }
+    }
+    int mnemonic_col() const { return receive ? 10 : 8; }
+    QPoint cell_centre(int r, int c) const { return sga()->visualItemRect(sga()->item(r - 1, c - 1)).center(); }
+    QPoint header_centre(int c) const
+    {
+        QHeaderView* h = sga()->horizontalHeader();
+        return QPoint(h->sectionViewportPosition(c - 1) + h->sectionSize(c - 1) / 2, h->height() / 2);
+    }
+};
+
+void add_kind_column()
+{
+    QTest::addColumn<bool>("receive");
+    QTest::newRow("receive") << true;
+    QTest::newRow("transmit") << false;
+}
+
+} // namespace
+
+class TstFrameWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void looksAsDesigned_data() { add_kind_column(); }
+    void looksAsDesigned()
+    {
+        QFETCH(bool, receive);
+        Fixture f(receive);
+        f.window->show();
+        QTableWidget* sga = f.sga();
+        const int cols = receive ? 10 : 8;
+        QCOMPARE(sga->rowCount(), 30);
+        QCOMPARE(sga->columnCount(), cols);
+        QCOMPARE(f.grid().row_count(), 31);
+        QCOMPARE(f.window->width(), receive ? 848 : 780);
+        QCOMPARE(f.window->windowTitle(), receive ? QStringLiteral("Receive NMEA 2000 Frames")
+                                                  : QStringLiteral("Transmit NMEA 2000 Frames"));
+        QCOMPARE(f.cell(0, 0), std::string("N\xC2\xB0"));
+        QVERIFY(!f.grid().corner()->font().bold());
+        QCOMPARE(f.cell(0, 1), std::string(receive ? "PGN" : "Priority"));
+        QCOMPARE(f.cell(0, cols), std::string("Mnemonic"));
+        QVERIFY(sga->horizontalHeaderItem(0)->font().bold());
+        QCOMPARE(f.window->Hint_Tab.size(), cols);
+        QCOMPARE(sga->horizontalHeaderItem(0)->toolTip(),
+                 receive ? QStringLiteral("Insert the PGN of NMEA 2000 frame with Data Page (from 0x00000 to 0x1FFFF)")
+                         : QStringLiteral("Insert the Priority of NMEA 2000 frame with Data Page (from 0 to 7)"));
+        QVERIFY(sga->item(0, 0)->toolTip().isEmpty());
+        QCOMPARE(sga->columnWidth(0), 65);
+        QCOMPARE(sga->columnWidth(cols - 1), receive ? 84 : 210);
+        QCOMPARE(sga->verticalHeader()->width(), 40);
+        QCOMPARE(sga->rowHeight(5), 21);
+        QCOMPARE(sga->item(3, 0)->background().color(), QColor(0xE0, 0xFA, 0xFE));
+        QCOMPARE(sga->item(3, cols - 1)->background().color(), QColor(Qt::white));
+        QCOMPARE(f.cell(30, 0), std::string("30"));
+        const auto* paste = f.window->findChild<QPushButton*>(QStringLiteral("Btn_PasteRow"));
+        QCOMPARE(paste->geometry(), QRect(606, 6, 110, 28));
+        QCOMPARE(paste->text(), QStringLiteral("Paste Row"));
+        QCOMPARE(paste->toolTip(), QStringLiteral("Paste the Copied Fields in the Selected Row"));
+        QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(), f.window->windowTitle());
+    }
+
+    void setLangRenamesHeadersAndKeepsCells()
+    {
+        Fixture f(true);
+        f.window->show();
+        f.fill_valid(1, "kept");
+        const fs::path lng = f.dir / "Italiano.lng";
+        spit(lng, "STR0507 = PGN it\nSTR0527 = suggerimento\nSTR0526 = Incolla\n");
+        f.state.Lang_Table.Load_Lang_File(lng);
+        f.window->Set_Lang();
+        QCOMPARE(f.cell(0, 1), std::string("PGN it"));
+        QCOMPARE(f.window->Hint_Tab.size(), 10);
+        QCOMPARE(f.window->Hint_Tab[0], QStringLiteral("suggerimento"));
+        QCOMPARE(f.sga()->horizontalHeaderItem(0)->toolTip(), QStringLiteral("suggerimento"));
+        QCOMPARE(f.window->findChild<QPushButton*>(QStringLiteral("Btn_PasteRow"))->text(), QStringLiteral("Incolla"));
+        QCOMPARE(f.cell(1, 10), std::string("kept"));
+        QCOMPARE(f.cell(1, 0), std::string("1"));
+    }
+
+    void emptyTableWritesARootWithoutChildren_data() { add_kind_column(); }
+    void emptyTableWritesARootWithoutChildren()
+    {
+        QFETCH(bool, receive);
+        Fixture f(receive);
+        f.window->show();
+        f.click("Btn_OK");
+        QVERIFY(f.dialogs.shown.empty());
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(slurp(f.file()), "<ReceiveNMEA2000/>" + kComment);
+    }
+
+    void storedListRoundTripsAndEndsAtABlankKeyCell_data() { add_kind_column(); }
+    void storedListRoundTripsAndEndsAtABlankKeyCell()
+    {
+        QFETCH(bool, receive);
+        Fixture f(receive);
+        FrameList stored(receive ? receive_format() : transmit_format());
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= stored.columns(); ++c) stored.set_cell(r, c, c == 1 ? " 7" : "x" + std::to_string(r * c));
+        spit(f.file(), frame_list_bytes(stored));
+        f.window->show();
+        QCOMPARE(f.cell(2, 1), std::string(" 7"));
+        QCOMPARE(f.cell(2, 4), std::string("x8"));
+        // Cancel after editing closes at once; the next showing shows the file again.
+        f.grid().set_cell(1, 2, "edited");
+        f.click("Btn_Cancel");
+        QVERIFY(f.dialogs.shown.empty());
+        QVERIFY(!f.window->isVisible());
+        f.window->show();
+        QCOMPARE(f.cell(1, 2), std::string("x2"));
+
+        f.fill_valid(1, "one");
+        f.fill_valid(2, "two");
+        f.fill_valid(4, "four");
+        f.click("Btn_OK");
+        QVERIFY2(f.dialogs.shown.empty(), qPrintable(f.dialogs.texts().join('|')));
+        f.window->show();
+        QCOMPARE(f.cell(2, f.mnemonic_col()), std::string("two"));
+        QCOMPARE(f.cell(4, f.mnemonic_col()), std::string(""));
+        QCOMPARE(f.window->current_list().used_rows(), 2);
+    }
+
+    void okWithAnErrorWritesNothing_data()
+    {
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("receive pgn") << true << 1 << "0x20000" << "Error in row 3!! PGN must be between 0x00000 and 0x1FFFF";
+        QTest::newRow("receive source") << true << 2 << "256" << "Error in row 3!! Source Address must be between 0 and 255";
+        QTest::newRow("transmit priority") << false << 1 << "8" << "Error in row 3!! Priority must be between 0 and 7";
+        QTest::newRow("transmit pgn") << false << 2 << "" << "Error in row 3!! PGN must be between 0x00000 and 0x1FFFF";
+    }
+    void okWithAnErrorWritesNothing()
+    {
+        QFETCH(bool, receive);
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        Fixture f(receive);
+        f.window->show();
+        for (int r = 1; r <= 3; ++r) f.fill_valid(r, "m");
+        f.grid().set_cell(3, column, value.toStdString());
+        f.click("Btn_OK");
+        QCOMPARE(f.dialogs.errors(), QStringList{message});
+        QVERIFY(f.window->isVisible());
+        QVERIFY(!fs::exists(f.file()));
+    }
+
+    void deleteAsksWithTheRowNumber_data() { add_kind_column(); }
+    void deleteAsksWithTheRowNumber()
+    {
+        QFETCH(bool, receive);
+        Fixture f(receive);
+        f.window->show();
+        for (int r = 1; r <= 3; ++r) f.fill_valid(r, "row" + std::to_string(r));
+        f.grid().set_current(2, 3);
+        f.dialogs.answers = {false, true};
+        f.click("Btn_DelRow");
+        QCOMPARE(f.dialogs.questions(), QStringList{QStringLiteral("Are you sure to delete the Row number 2")});
+        QCOMPARE(f.cell(2, f.mnemonic_col()), std::string("row2"));
+        f.click("Btn_DelRow");
+        QCOMPARE(f.cell(2, f.mnemonic_col()), std::string("row3"));
+        QCOMPARE(f.cell(3, 1), std::string(""));
+        QCOMPARE(f.cell(2, 0), std::string("2"));
+    }
+
+    void insertMovesRowsDownWithoutAQuestion()
+    {
+        Fixture f(true);
+        f.window->show();
+        f.fill_valid(1, "first");
+        f.fill_valid(30, "last");
+        f.grid().set_current(1, 1);
+        f.click("Btn_InsRow");
+        QVERIFY(f.dialogs.shown.empty());
+        QCOMPARE(f.cell(1, 1), std::string(""));
+        QCOMPARE(f.cell(2, 10), std::string("first"));
+        QCOMPARE(f.cell(30, 10), std::string(""));
+    }
+
+    void copyAndPaste_data() { add_kind_column(); }
+    void copyAndPaste()
+    {
+        QFETCH(bool, receive);
+        Fixture f(receive);
+        f.window->show();
+        f.fill_valid(1, "source");
+        f.fill_valid(2, "used");
+        f.grid().set_current(1, 1);
+        f.click("Btn_PasteRow");
+        QCOMPARE(f.dialogs.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
+        f.dialogs.clear();
+
+        f.click("Btn_CopyRow");
+        QVERIFY(f.window->Do_Copy);
+        f.grid().set_current(5, 2);
+        f.grid().set_cell(5, receive ? 3 : 4, "Y"); // ticks alone leave the row free
+        f.click("Btn_PasteRow");
+        QVERIFY(f.dialogs.shown.empty());
+        QCOMPARE(f.cell(5, f.mnemonic_col()), std::string("source"));
+        QCOMPARE(f.cell(5, receive ? 3 : 4), std::string(""));
+
+        f.grid().set_current(2, 1);
+        f.dialogs.answers = {false, true};
+        f.click("Btn_PasteRow");
+        QCOMPARE(f.dialogs.questions(),
+                 QStringList{QStringLiteral("Row Already used. Do you want to overwrite the values?")});
+        QCOMPARE(f.cell(2, f.mnemonic_col()), std::string("used"));
+        f.click("Btn_PasteRow");
+        QCOMPARE(f.cell(2, f.mnemonic_col()), std::string("source"));
+
+        // A new showing forgets the copy, though the clipboard still holds it.
+        f.window->hide();
+        f.window->show();
+        f.dialogs.clear();
+        f.click("Btn_PasteRow");
+        QCOMPARE(f.dialogs.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
+        QVERIFY(!f.state.SL_Copy_Row.empty());
+    }
+
+    void clipboardOfTheOtherListHasTheWrongWidth()
+    {
+        Fixture f(false);
+        TFReceive_NMEA2000_Frame receive(f.state, f.dialogs);
+        f.window->show();
+        f.fill_valid(1, "tx");
+        f.click("Btn_CopyRow");
+        receive.show();
+        receive.Do_Copy = true; // as if this window had copied too
+        receive.Btn_PasteRowClick();
+        QCOMPARE(f.dialogs.errors(),
+                 QStringList{QStringLiteral("Error in the Copy values!!! Copy a valid row before Paste it")});
+    }
+
+    void checkCellsToggleOnClickAndSpace()
+    {
+        Fixture f(true);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QTableWidget* sga = f.sga();
+        QTest::mouseClick(sga->viewport(), Qt::LeftButton, {}, f.cell_centre(4, 3));
+        QCOMPARE(f.cell(4, 3), std::string("Y"));
+        QCOMPARE(sga->item(3, 2)->checkState(), Qt::Checked);
+        QTest::mouseClick(sga->viewport(), Qt::LeftButton, {}, f.cell_centre(4, 3));
+        QCOMPARE(f.cell(4, 3), std::string("N"));
+        QCOMPARE(sga->item(3, 2)->checkState(), Qt::Unchecked);
+        f.grid().set_current(4, 8);
+        QTest::keyClick(sga, Qt::Key_Space);
+        QCOMPARE(f.cell(4, 8), std::string("Y"));
+        // A text cell is typed into, not ticked.
+        QTest::mouseClick(sga->viewport(), Qt::LeftButton, {}, f.cell_centre(4, 1));
+        QCOMPARE(f.cell(4, 1), std::string(""));
+    }
+
+    void enterJumpsWhenTheSwitchIsOn()
+    {
+        Fixture f(false);
+        f.window->show();
+        QTableWidget* sga = f.sga();
+        f.grid().set_current(5, 8);
+        QTest::keyClick(sga, Qt::Key_Return);
+        QCOMPARE(f.grid().current_row(), 5); // switch off: the table's own Enter
+        QCOMPARE(f.grid().current_col(), 8);
+
+        f.state.Conf_Settings.enable_jump_field_tables = true;
+        QTest::keyClick(sga, Qt::Key_Return);
+        QCOMPARE(f.grid().current_row(), 6);
+        QCOMPARE(f.grid().current_col(), 1);
+        f.grid().set_current(30, 8);
+        QTest::keyClick(sga, Qt::Key_Enter);
+        QCOMPARE(f.grid().current_row(), 1);
+        QCOMPARE(f.grid().current_col(), 1);
+
+        // Enter in an open editor stores the text and moves on.
+        sga->editItem(sga->item(0, 0));
+        auto* editor = sga->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("6"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(f.cell(1, 1), std::string("6"));
+        QCOMPARE(f.grid().current_col(), 2);
+    }
+
+    void autoSizeOnHeaderClicks_data() { add_kind_column(); }
+    void autoSizeOnHeaderClicks()
+    {
+        QFETCH(bool, receive);
+        Fixture f(receive);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QTableWidget* sga = f.sga();
+        const int col = f.mnemonic_col();
+        f.grid().set_cell(3, col, std::string(60, 'W'));
+        const int before = sga->columnWidth(col - 1);
+        const auto click = [&](QWidget* target, QPoint at) {
+            if (receive)
+                QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+            else
+                QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        };
+        click(sga->horizontalHeader()->viewport(), f.header_centre(col)); // switch off
+        QCOMPARE(sga->columnWidth(col - 1), before);
+        f.state.Conf_Settings.Double_Click_Auto_Size = true;
+        click(sga->viewport(), f.cell_centre(3, col)); // a body cell
+        QCOMPARE(sga->columnWidth(col - 1), before);
+        click(sga->horizontalHeader()->viewport(), f.header_centre(col));
+        QVERIFY2(sga->columnWidth(col - 1) > before, qPrintable(QString::number(sga->columnWidth(col - 1))));
+    }
+
+    void malformedFileIsKeptAsideAndReplacedOnOk()
+    {
+        Fixture f(true);
+        const std::string broken = "<ReceiveNMEA2000><row PGN=\"1\"></ReceiveNMEA2000>";
+        spit(f.file(), broken);
+        f.window->show();
+        QCOMPARE(f.dialogs.errors().size(), 1);
+        QVERIFY(f.dialogs.errors()[0].contains(QStringLiteral("Receive_NMEA_2000_Frames.xml.unreadable-")));
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.cell(1, 1), std::string(""));
+        f.fill_valid(1, "new");
+        f.click("Btn_OK");
+        QVERIFY(!f.window->isVisible());
+        int kept = 0;
+        for (const auto& e : fs::directory_iterator(f.dir.path()))
+            if (e.path().filename().string().rfind("Receive_NMEA_2000_Frames.xml.unreadable-", 0) == 0) {
+                ++kept;
+                QCOMPARE(slurp(e.path()), broken);
+            }
+        QCOMPARE(kept, 1);
+        QVERIFY(slurp(f.file()).find("Mnemonic=\"new\"") != std::string::npos);
+    }
+
+    void writeFailureKeepsTheWindowOpen()
+    {
+        Fixture f(false);
+        fs::create_directory(f.file()); // a folder where the file must go
+        f.window->show();
+        f.dialogs.clear();
+        f.fill_valid(1, "m");
+        f.click("Btn_OK");
+        QCOMPARE(f.dialogs.errors().size(), 1);
+        QVERIFY(f.window->isVisible());
+        QVERIFY(fs::is_directory(f.file()));
+    }
+
+    void hostileFilesOpenWithinThirtyRows()
+    {
+        Fixture f(true);
+        std::string many = "<R>";
+        for (int i = 0; i < 10000; ++i) many += "<row PGN=\"" + std::to_string(i) + "\" SourceAddress=\"0\"/>";
+        many += "<row PGN=\"1\" Mnemonic=\"" + std::string(1 << 20, 'm') + "\"/></R>";
+        spit(f.file(), many);
+        f.window->show();
+        QVERIFY(f.dialogs.shown.empty());
+        QCOMPARE(f.cell(30, 1), std::string("29"));
+        f.click("Btn_OK");
+        QVERIFY2(!f.window->isVisible(), qPrintable(f.dialogs.texts().join('|')));
+        const std::string written = slurp(f.file());
+        QCOMPARE(QByteArray::fromStdString(written).count("<row "), 30); // the rows past 30 are dropped
+
+        // A huge cell within the first 30 rows is shown whole.
+        spit(f.file(), "<R><row PGN=\"1\" Mnemonic=\"" + std::string(1 << 20, 'm') + "\"/></R>");
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QCOMPARE(f.cell(1, 10).size(), std::size_t(1) << 20);
+        f.window->grab();
+
+        Fixture g(false);
+        spit(g.file(), std::string("\x00\xff\x01<<<", 6) + std::string(100000, '<'));
+        g.window->show();
+        QCOMPARE(g.dialogs.errors().size(), 1);
+        QVERIFY(g.window->isVisible());
+        QCOMPARE(g.cell(1, 1), std::string(""));
+    }
+};
+
+QTEST_MAIN(TstFrameWindows)
+#include "tst_frame_windows.moc"
