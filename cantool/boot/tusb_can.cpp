@@ -74,6 +74,15 @@ bool TUSB_CAN::wait_idle(std::chrono::milliseconds limit)
     return idle_.wait_for(lock, limit, [this] { return !busy(); });
 }
 
+int TUSB_CAN::progress_percent() const
+{
+    const std::uint32_t start = indice_memoria_start.load();
+    const std::uint64_t done = indice_memoria.load() - start;
+    const std::uint64_t total = indice_memoria_end.load() - start;
+    if (done == 0 || total == 0) return 0;
+    return static_cast<int>(std::min<std::uint64_t>(100, 100 * done / total));
+}
+
 // --- Worker thread -------------------------------------------------------
 
 void TUSB_CAN::Execute()
@@ -292,13 +301,15 @@ bool TUSB_CAN::first_address(std::uint8_t section, std::uint32_t& address)
     return true;
 }
 
-#define TUSB_CAN_REQUEST_GUARD()                                                    \
-    std::lock_guard request_lock(request_mutex_);                                   \
-    if (!serving_.load(std::memory_order_acquire) || busy()) return -1
+bool TUSB_CAN::can_post() const
+{
+    return serving_.load(std::memory_order_acquire) && !busy();
+}
 
 int TUSB_CAN::write_mem_prg(std::uint8_t section, int& Dim)
 {
-    TUSB_CAN_REQUEST_GUARD();
+    std::lock_guard lock(request_mutex_);
+    if (!can_post()) return -1;
     std::uint32_t first = 0;
     if (!first_address(section, first)) return -3;
     std::string image;
@@ -320,7 +331,8 @@ int TUSB_CAN::write_mem_prg(std::uint8_t section, int& Dim)
 
 int TUSB_CAN::read_mem_prg(std::uint8_t section, int Dim)
 {
-    TUSB_CAN_REQUEST_GUARD();
+    std::lock_guard lock(request_mutex_);
+    if (!can_post()) return -1;
     std::uint32_t first = 0;
     if (!first_address(section, first) || Dim < 0) return -3;
     // The file is replaced now (so a folder in the way shows at once) and
@@ -339,7 +351,8 @@ int TUSB_CAN::read_mem_prg(std::uint8_t section, int Dim)
 
 int TUSB_CAN::begin_read16(std::uint32_t address, bool is_protection)
 {
-    TUSB_CAN_REQUEST_GUARD();
+    std::lock_guard lock(request_mutex_);
+    if (!can_post()) return -1;
     if (is_protection) Protection = 0xFFFFFFFF;
     fErrorLastCommand.store(0);
     fReceiveAnswer.store(0);
@@ -357,7 +370,8 @@ int TUSB_CAN::read_MACAddress() { return begin_read16(kMacAddress, false); }
 
 int TUSB_CAN::Write_Internal_Data(int NByte, int offset, int Type_data)
 {
-    TUSB_CAN_REQUEST_GUARD();
+    std::lock_guard lock(request_mutex_);
+    if (!can_post()) return -1;
     if (NByte < 1 || NByte > 64 || offset < 0 || offset > 0xFFFF || Type_data < 0 || Type_data > 2) return -3;
     tipo_memoria = 0;
     std::uint32_t first = 0;
@@ -386,7 +400,8 @@ int TUSB_CAN::Write_Internal_Data(int NByte, int offset, int Type_data)
 
 int TUSB_CAN::start_search(int baud)
 {
-    TUSB_CAN_REQUEST_GUARD();
+    std::lock_guard lock(request_mutex_);
+    if (!can_post()) return -1;
     search_baud_ = baud;
     search_result = -1;
     fErrorLastCommand.store(0);
@@ -395,12 +410,11 @@ int TUSB_CAN::start_search(int baud)
 
 int TUSB_CAN::start_go_to_app()
 {
-    TUSB_CAN_REQUEST_GUARD();
+    std::lock_guard lock(request_mutex_);
+    if (!can_post()) return -1;
     fErrorLastCommand.store(0);
     return post(kGoToApp);
 }
-
-#undef TUSB_CAN_REQUEST_GUARD
 
 namespace {
 // The search and the start of the application bound themselves (every pause

@@ -19,13 +19,15 @@
 // worker carries them out and puts `stato` back to 0 as its very last act.
 //
 // Typical use:
-//     TUSB_CAN w("ttyUSB0", Timing{});      // bare name = /dev/ttyUSB0; absolute paths as given
+//     TUSB_CAN w("ttyUSB0", Timing{});      // bare name = /dev/ttyUSB0 ("\\.\ttyUSB0" too); absolute paths as given
 //     w.start();                            // thread starts, opens the port after open_delay
 //     w.wait_open(1s); if (w.res_connessione() != 1) { show(w.open_error()); }
 //     w.start_search(0);  ... while (w.busy()) repaint();  int r = w.search_result;
 //     w.read_protection(); ... wait ...; if (!w.fErrorLastCommand) use(w.Protection);
-//     w.filename = image; int dim; w.write_mem_prg(0, dim); ... progress(w) ... wait ...
+//     w.filename = image; int dim; w.write_mem_prg(0, dim); ... bar(w.progress_percent()) ... wait ...
 //     w.Write_Internal_Data(12, 0, 2);      // firmware record from the last write
+//     w.Write_Data = {...}; w.Write_Internal_Data(4, 0, 0);   // protection word, MSB first
+//     w.Write_Data = {...}; w.Write_Internal_Data(16, 0, 1);  // project header (command 02)
 //     w.filename = readback; w.read_mem_prg(0, dim); ... wait ...
 //     w.start_go_to_app(); ... wait ...
 //     w.stop();                             // or just destroy: stops, joins, closes the port
@@ -112,6 +114,11 @@ public:
     // Waits until the worker is idle; false when limit passed first.
     bool wait_idle(std::chrono::milliseconds limit);
 
+    // Position for a progress bar, 0–100: how far indice_memoria has come
+    // from indice_memoria_start towards indice_memoria_end (0 when either
+    // distance is 0). Safe to call while the worker runs.
+    int progress_percent() const;
+
     std::atomic<int> stato{kIdle};
     std::atomic<std::uint32_t> indice_memoria{0};       // address of the next block
     std::atomic<std::uint32_t> indice_memoria_start{0}; // first address of the request
@@ -150,6 +157,7 @@ private:
     void read16(Session& s);
     void internal_write(Session& s);
     void finish(Outcome outcome, std::string error = {});
+    bool can_post() const;                 // serving and idle; caller holds request_mutex_
     int post(int state);                   // sets stato last; caller holds request_mutex_
     static bool first_address(std::uint8_t section, std::uint32_t& address);
     int begin_read16(std::uint32_t address, bool is_protection);
@@ -173,7 +181,7 @@ private:
     std::size_t image_pos_ = 0;
     int failures_in_row_ = 0;
 
-    std::mutex request_mutex_;             // callers' check-and-post; the worker never takes it
+    std::mutex request_mutex_;             // callers' check-and-post; the worker takes it only to stop serving
     std::mutex wake_mutex_;
     std::condition_variable wake_;         // worker: a request or a stop arrived
     std::condition_variable idle_;         // callers: a request ended

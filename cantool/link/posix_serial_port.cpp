@@ -19,8 +19,10 @@ std::string system_words(const std::string& what, int err)
     return what + ": " + std::strerror(err) + " (" + std::to_string(err) + ")";
 }
 
-std::string device_path(const std::string& name)
+std::string device_path(std::string name)
 {
+    // A name in the Windows device form ("\\.\ttyUSB0") means the bare name here.
+    if (name.rfind("\\\\.\\", 0) == 0) name.erase(0, 4);
     if (!name.empty() && name.front() == '/') return name;
     return "/dev/" + name;
 }

@@ -44,7 +44,7 @@ TEST_F(LinkPty, SendFrameDropsUnreadInputButNoneOfOurOwnLines)
     // discard must keep the lines written before it.
     for (int i = 0; i < 30; ++i) {
         link_.Send_Frame("LINE " + std::to_string(i));
-        link_.pause(timing_.line_pause);
+        link_.pause(Timing{}.line_pause); // the product's pacing
     }
     std::string expected;
     for (int i = 0; i < 30; ++i) expected += "LINE " + std::to_string(i) + "\r\n";

@@ -37,6 +37,17 @@ TEST(LinkSerialPort, SecondOpenOfAPortInUseFails)
     EXPECT_NO_THROW(open_serial_port(peer.slave_path(), Timing{}));
 }
 
+TEST(LinkSerialPort, BareAndWindowsFormNamesOpenUnderDev)
+{
+    PtyPeer peer;
+    const std::string bare = peer.slave_path().substr(5); // "pts/N"
+    for (const std::string& name : {bare, "\\\\.\\" + bare}) {
+        auto port = open_serial_port(name, Timing{});
+        EXPECT_EQ(port->write("x", 1), 1) << name;
+        EXPECT_EQ(peer.read_bytes(1), "x") << name;
+    }
+}
+
 TEST(LinkSerialPort, RawModeCarriesEveryByteUnchanged)
 {
     PtyPeer peer;

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "cantool/boot/tusb_can.h"
+#include "cantool/link/converter_text.h"
+#include "cantool/link/pty_peer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A worker on a pty whose far end hears everything and answers nothing.
+class WorkerSilentLine : public ::testing::Test {
+protected:
+    WorkerSilentLine()
+    {
+        timing_.settle_empty_poll_limit = 30;
+        timing_.settle_poll_limit = 30;
+        timing_.silence_empty_poll_limit = 30;
+        timing_.block_retry_limit = 3;
+        listener_ = std::thread([this] {
+            while (!done_.load()) {
+                const std::string got = peer_.read_for(5ms, 50ms);
+                std::lock_guard lock(heard_mutex_);
+                heard_ += got;
+            }
+        });
+        worker_ = std::make_unique<TUSB_CAN>(peer_.slave_path(), timing_);
+        worker_->start();
+        EXPECT_TRUE(worker_->wait_open(10s));
+        EXPECT_EQ(worker_->res_connessione(), 1);
+    }
+
+    ~WorkerSilentLine() override
+    {
+        worker_.reset();
+        done_ = true;
+        listener_.join();
+    }
+
+    std::size_t heard_count(const std::string& what)
+    {
+        std::lock_guard lock(heard_mutex_);
+        std::size_t n = 0;
+        for (auto at = heard_.find(what); at != std::string::npos; at = heard_.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    Timing timing_ = Timing::fast();
+    PtyPeer peer_;
+    std::atomic<bool> done_{false};
+    std::mutex heard_mutex_;
+    std::string heard_;
+    std::thread listener_;
+    std::unique_ptr<TUSB_CAN> worker_;
+    TempDir dir_;
+};
+
+TEST_F(WorkerSilentLine, FailingBlockIsTriedABoundedNumberOfTimes)
+{
+    spit(dir_ / "fw.sim", std::string(10, 'x'));
+    worker_->filename = (dir_ / "fw.sim").string();
+    int dim = 0;
+    ASSERT_EQ(worker_->write_mem_prg(0, dim), 1);
+    ASSERT_TRUE(worker_->wait_idle(60s));
+    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
+    EXPECT_EQ(worker_->fErrorLastCommand.load(), 1);
+    EXPECT_EQ(worker_->nciclo.load(), 0);
+    // The same block every time: first try plus block_retry_limit retries.
+    const std::string length_frame = "SEND_PACKET=220559FE" + pack_chars("14400000");
+    EXPECT_EQ(heard_count(length_frame), 4u);
+    EXPECT_EQ(heard_count("SEND_PACKET=22055000" + pack_chars("00008000")), 4u);
+    EXPECT_EQ(worker_->CRC_FW, 10u * 'x'); // the retried block is not counted twice
+}
+
+TEST_F(WorkerSilentLine, FailedSixteenByteReadEndsOnceAndKeepsNoStaleValue)
+{
+    ASSERT_EQ(worker_->read_protection(), 1);
+    ASSERT_TRUE(worker_->wait_idle(60s));
+    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::AnswerFailed);
+    EXPECT_EQ(worker_->fErrorLastCommand.load(), 1);
+    EXPECT_EQ(worker_->fReceiveAnswer.load(), 1);
+    EXPECT_EQ(worker_->Protection, 0xFFFFFFFFu);
+    EXPECT_EQ(heard_count("SEND_PACKET=220559FE"), 1u);
+}
+
+TEST_F(WorkerSilentLine, SearchWithoutAnswerGivesMinusOne)
+{
+    EXPECT_EQ(worker_->Search_Slave(8), -1);
+    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::Done);
+    EXPECT_EQ(heard_count("SEND_PACKET=220559FF032B2D38859D8D0608\r\n"), 1u);
+    EXPECT_EQ(heard_count("SEND_PACKET=2FFFFFFF000000000000000008\r\n"), 3u);
+}
+
+TEST_F(WorkerSilentLine, EveryRequestIsRefusedWhileOneRuns)
+{
+    ASSERT_EQ(worker_->start_search(0), 1);
+    spit(dir_ / "fw.sim", "abc");
+    worker_->filename = (dir_ / "fw.sim").string();
+    int dim = 0;
+    EXPECT_EQ(worker_->write_mem_prg(0, dim), -1);
+    EXPECT_EQ(worker_->read_mem_prg(0, 10), -1);
+    EXPECT_EQ(worker_->read_protection(), -1);
+    EXPECT_EQ(worker_->Read_Project(), -1);
+    EXPECT_EQ(worker_->read_MACAddress(), -1);
+    EXPECT_EQ(worker_->Write_Internal_Data(4, 0, 0), -1);
+    EXPECT_EQ(worker_->start_search(8), -1);
+    EXPECT_EQ(worker_->start_go_to_app(), -1);
+    EXPECT_EQ(worker_->Search_Slave(8), -1);
+    EXPECT_TRUE(worker_->busy());
+    worker_->stop();
+    EXPECT_FALSE(worker_->busy());
+    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::Cancelled);
+}
+
+struct BadRequest {
+    const char* name;
+    std::function<int(TUSB_CAN&, const TempDir&)> call;
+    int result;
+};
+
+class WorkerBadRequests : public WorkerSilentLine, public ::testing::WithParamInterface<BadRequest> {};
+
+TEST_P(WorkerBadRequests, AreRefusedAndStartNothing)
+{
+    EXPECT_EQ(GetParam().call(*worker_, dir_), GetParam().result);
+    EXPECT_FALSE(worker_->busy());
+    EXPECT_EQ(worker_->stato.load(), 0);
+}
+
+int write_file(TUSB_CAN& w, const std::filesystem::path& p, std::uint8_t section = 0)
+{
+    w.filename = p.string();
+    int dim = -7;
+    const int r = w.write_mem_prg(section, dim);
+    if (r != 1) EXPECT_EQ(dim, -7); // the size is only given for a started write
+    return r;
+}
+
+int read_into(TUSB_CAN& w, const std::filesystem::path& p, std::uint8_t section = 0, int dim = 100)
+{
+    w.filename = p.string();
+    return w.read_mem_prg(section, dim);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worker, WorkerBadRequests,
+    ::testing::Values(
+        BadRequest{"MissingImage", [](TUSB_CAN& w, const TempDir& d) { return write_file(w, d / "none.sim"); }, -2},
+        BadRequest{"ImageIsAFolder", [](TUSB_CAN& w, const TempDir& d) { return write_file(w, d.path()); }, -2},
+        BadRequest{"ReadBackInAFolderThatIsAFile",
+                   [](TUSB_CAN& w, const TempDir& d) {
+                       spit(d / "plain", "x");
+                       return read_into(w, d / "plain" / "back.b79");
+                   },
+                   -2},
+        BadRequest{"ReadBackOverAFolder",
+                   [](TUSB_CAN& w, const TempDir& d) {
+                       std::filesystem::create_directory(d / "sub");
+                       return read_into(w, d / "sub");
+                   },
+                   -2},
+        BadRequest{"WriteSectionFour",
+                   [](TUSB_CAN& w, const TempDir& d) {
+                       spit(d / "a.sim", "a");
+                       return write_file(w, d / "a.sim", 4);
+                   },
+                   -3},
+        BadRequest{"ReadSectionFour", [](TUSB_CAN& w, const TempDir& d) { return read_into(w, d / "b", 4); }, -3},
+        BadRequest{"ReadNegativeSize", [](TUSB_CAN& w, const TempDir& d) { return read_into(w, d / "b", 0, -1); }, -3},
+        BadRequest{"InternalDataNone", [](TUSB_CAN& w, const TempDir&) { return w.Write_Internal_Data(0, 0, 0); }, -3},
+        BadRequest{"InternalDataOver64", [](TUSB_CAN& w, const TempDir&) { return w.Write_Internal_Data(65, 0, 1); }, -3},
+        BadRequest{"InternalDataKind3", [](TUSB_CAN& w, const TempDir&) { return w.Write_Internal_Data(4, 0, 3); }, -3},
+        BadRequest{"InternalDataNegativeOffset",
+                   [](TUSB_CAN& w, const TempDir&) { return w.Write_Internal_Data(4, -4, 0); }, -3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkerSilentLine, ReadBackReplacesAnOldFileAtOnce)
+{
+    spit(dir_ / "old.b79", "old content");
+    ASSERT_EQ(read_into(*worker_, dir_ / "old.b79"), 1);
+    EXPECT_EQ(slurp(dir_ / "old.b79"), "");
+    worker_->stop();
+}
+
+TEST(WorkerLifecycle, StoppedOrNeverStartedWorkerServesNothing)
+{
+    TUSB_CAN never("ttyDoesNotMatter");
+    EXPECT_EQ(never.read_protection(), -1);
+    EXPECT_FALSE(never.wait_open(10ms));
+    never.stop();
+    never.stop(); // twice is harmless
+
+    PtyPeer peer;
+    TUSB_CAN w(peer.slave_path(), Timing::fast());
+    w.start();
+    ASSERT_TRUE(w.wait_open(10s));
+    w.stop();
+    EXPECT_EQ(w.start_search(8), -1);
+    // The port was closed with the worker: it opens again.
+    TUSB_CAN again(peer.slave_path(), Timing::fast());
+    again.start();
+    ASSERT_TRUE(again.wait_open(10s));
+    EXPECT_EQ(again.res_connessione(), 1) << again.open_error();
+}
+
+TEST(WorkerLifecycle, SecondWorkerOnTheSamePortCannotOpenIt)
+{
+    PtyPeer peer;
+    TUSB_CAN first(peer.slave_path(), Timing::fast());
+    first.start();
+    ASSERT_TRUE(first.wait_open(10s));
+    TUSB_CAN second(peer.slave_path(), Timing::fast());
+    second.start();
+    ASSERT_TRUE(second.wait_open(10s));
+    EXPECT_EQ(first.res_connessione(), 1);
+    EXPECT_EQ(second.res_connessione(), 0);
+    EXPECT_NE(second.open_error().find("in use"), std::string::npos) << second.open_error();
+}
+
+} // namespace
+
+namespace {
+
+struct ProgressCase {
+    std::uint32_t start, at, end;
+    int percent;
+};
+
+class WorkerProgress : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(WorkerProgress, FollowsTheAddressWithinTheRequest)
+{
+    TUSB_CAN w("unused");
+    w.indice_memoria_start = GetParam().start;
+    w.indice_memoria = GetParam().at;
+    w.indice_memoria_end = GetParam().end;
+    EXPECT_EQ(w.progress_percent(), GetParam().percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, WorkerProgress,
+                         ::testing::Values(ProgressCase{0x8000, 0x8000, 0x8064, 0},   // nothing done
+                                           ProgressCase{0x8000, 0x8040, 0x8064, 64},  // 64 of 100 bytes
+                                           ProgressCase{0x8000, 0x8080, 0x8064, 100}, // past the end: full
+                                           ProgressCase{0x8000, 0x8040, 0x8000, 0},   // empty image
+                                           ProgressCase{0x67800, 0x68000, 0x68800, 50}));
+
+} // namespace
