@@ -1,0 +1,39 @@
+#include "cantool/boot/command_line.h"
+#include "cantool/boot/exit_codes.h"
+#include "cantool/boot/headless_run.h"
+#include "cantool/boot/timing_options.h"
+#include "cantool/ui/main_window.h"
+#include "cantool/ui/tool_messages.h"
+#include "common/serial_ports.h"
+
+#include <QApplication>
+#include <iostream>
+
+int main(int argc, char* argv[])
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const ToolCommandLine cl = read_command_line(args);
+    if (cl.options.help) {
+        std::cout << command_line_help();
+        return 0;
+    }
+    std::vector<std::string> errors = cl.options.errors;
+    const Timing timing = timing_from_options(cl.options, errors);
+    if (!errors.empty()) {
+        for (const auto& e : errors) std::cerr << e << '\n';
+        std::cerr << "See --help.\n";
+        return static_cast<int>(ToolExit::Usage);
+    }
+    // Without a window no display is needed: no QApplication at all.
+    if (cl.options.no_window) return run_without_window(cl, std::cout, std::cerr);
+
+    QApplication app(argc, argv);
+    QtToolMessages messages;
+    TFMainSetup setup;
+    setup.program_folder = QCoreApplication::applicationDirPath().toStdString();
+    setup.port_list = EnumPorts;
+    setup.timing = timing;
+    TFMain FMain(cl, messages, setup);
+    FMain.show();
+    return app.exec();
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cantool/boot/command_line.h"
+#include "cantool/boot/exit_codes.h"
+#include "cantool/boot/worker_wait.h"
+#include "cantool/link/timing.h"
+
+class TUSB_CAN;
+
+// What the automatic sequence is asked to do (from the command line).
+struct AutoRequest {
+    std::string Com_Port;
+    int CAN_Baud = 0;
+    bool PFirm = false, PRFirm = false, PProj = false, PRProj = false;
+    std::filesystem::path Firm_File;
+    std::filesystem::path Proj_File;
+    std::uint32_t protection_key = 0;   // accepted besides 0
+    Timing timing;
+};
+
+// The request the command line asks for, at the given pacing.
+AutoRequest auto_request_from(const ToolCommandLine& command_line, const Timing& timing);
+
+// How the sequence talks to whoever runs it. Every member may be left empty.
+struct AutoHooks {
+    // AggiornaLabel(Init, Firm, Proj): the three status codes.
+    std::function<void(int init, int firm, int proj)> show;
+    // Pauses; a window keeps answering meanwhile. Empty: sleep.
+    PauseFn pause;
+    // Called at every poll while a transfer runs.
+    std::function<void(const TUSB_CAN& worker)> progress;
+    // A failure of the serial line, in the system's words; the sequence ends.
+    std::function<void(const std::string& text)> port_error;
+    // Time stamp of the read-back names. Empty: now.
+    std::function<std::string()> stamp;
+    // The worker was created and started (the caller may keep it for later).
+    std::function<void(TUSB_CAN& worker)> connected;
+};
+
+struct AutoResult {
+    int init = 0, firm = 0, proj = 0;    // last codes shown
+    bool went_to_application = false;
+    bool port_failed = false;
+    std::string error;                   // the port's words when port_failed
+    ToolExit exit = ToolExit::Ok;
+};
+
+// The protection word is accepted when it is 0 or the key.
+bool protection_accepted(std::uint32_t word, std::uint32_t key);
+
+// Download_Auto: connect, find the device, check its protection word, write
+// (and read back and compare) the firmware and then the configuration, and
+// tell the device to start its application where the rules say so. The
+// worker lives in `worker` (created here) and stays there afterwards.
+AutoResult Download_Auto(const AutoRequest& request, const AutoHooks& hooks, std::unique_ptr<TUSB_CAN>& worker);
+
+// The exit status for a finished sequence: 0 only when every requested step
+// ended OK; otherwise the first failure in the order of the steps.
+ToolExit auto_exit_code(const AutoResult& r, bool firmware_requested, bool project_requested);

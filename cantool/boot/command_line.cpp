@@ -1,0 +1,146 @@
+#include "cantool/boot/command_line.h"
+
+#include "cantool/boot/exit_codes.h"
+#include "cantool/boot/timing_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <sstream>
+
+namespace {
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Hexadecimal key: up to 8 digits, optionally behind "0x", "0X" or "$".
+bool parse_key(std::string text, std::uint32_t& out)
+{
+    if (starts_with(text, "0x") || starts_with(text, "0X")) text.erase(0, 2);
+    else if (starts_with(text, "$")) text.erase(0, 1);
+    if (text.empty() || text.size() > 8) return false;
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    out = value;
+    return true;
+}
+
+bool parse_ms(const std::string& text, int& out)
+{
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) return false;
+    out = value;
+    return true;
+}
+
+// Reads one "--" option at args[i]; may consume the following item as its value.
+void read_option(const std::vector<std::string>& args, std::size_t& i, ToolOptions& o)
+{
+    const std::string& a = args[i];
+    const std::string key_opt = "--protection-key";
+    const std::string timing_opt = "--timing-";
+    if (a == "--no-window") o.no_window = true;
+    else if (a == "--help") o.help = true;
+    else if (a == "--fast") o.fast = true;
+    else if (a == key_opt || starts_with(a, key_opt + "=")) {
+        std::string value;
+        if (a == key_opt) {
+            if (i + 1 >= args.size()) {
+                o.errors.push_back("--protection-key needs a hexadecimal value");
+                return;
+            }
+            value = args[++i];
+        } else {
+            value = a.substr(key_opt.size() + 1);
+        }
+        if (!parse_key(value, o.protection_key))
+            o.errors.push_back("--protection-key: not a hexadecimal 32-bit value: " + value);
+    } else if (starts_with(a, timing_opt)) {
+        const auto eq = a.find('=');
+        int ms = 0;
+        if (eq == std::string::npos || eq == timing_opt.size() || !parse_ms(a.substr(eq + 1), ms))
+            o.errors.push_back("expected --timing-NAME=MS: " + a);
+        else
+            o.timing.emplace_back(a.substr(timing_opt.size(), eq - timing_opt.size()), ms);
+    } else {
+        o.errors.push_back("unknown option: " + a);
+    }
+}
+
+} // namespace
+
+int read_baud_index(const std::string& text)
+{
+    std::size_t start = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (start == text.size()) return -1;
+    for (std::size_t k = start; k < text.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(text[k]))) return -1;
+    int value = 0;
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value, 10);
+    if (ec != std::errc() || end != text.data() + text.size()) return -1;
+    return value;
+}
+
+ToolCommandLine read_command_line(const std::vector<std::string>& args)
+{
+    ToolCommandLine c;
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (starts_with(args[i], "--")) read_option(args, i, c.options);
+        else items.push_back(args[i]);
+    }
+    c.PCount = static_cast<int>(items.size());
+    items.resize(std::max<std::size_t>(items.size(), 8));
+
+    c.Com_Port = items[0];
+    c.CAN_Baud = read_baud_index(items[1]);
+    c.PFirm = upper(items[2]) == "FW";
+    c.PRFirm = upper(items[3]) == "FR" && c.PFirm;
+    c.PProj = upper(items[4]) == "PW";
+    c.PRProj = upper(items[5]) == "PR" && c.PProj;
+    c.Firm_File = items[6];
+    c.Proj_File = items[7];
+    return c;
+}
+
+std::string command_line_help()
+{
+    std::ostringstream s;
+    s << "Usage: CAN_40918_Update [PORT BAUD FW FR PW PR FIRMWARE CONFIGURATION] [options]\n"
+         "\n"
+         "Without items the window opens for work by hand. With items:\n"
+         "  PORT           serial port: a system name (ttyUSB0) or an absolute path\n"
+         "  BAUD           CAN bit-rate index, 0 = search, 1..11 = 5000 .. 1000000 bit/s\n"
+         "  FW FR PW PR    write firmware, read it back, write configuration, read it back\n"
+         "                 (any other text, e.g. NO, leaves the step out; case does not matter;\n"
+         "                 a read-back without its write is dropped)\n"
+         "  FIRMWARE       firmware image (sim40918.sim), written at 0x8000\n"
+         "  CONFIGURATION  configuration image (bank.bin), written at 0x67800\n"
+         "When FW or PW is given the automatic sequence runs 300 ms after start.\n"
+         "\n"
+         "Options (anywhere on the line):\n"
+         "  --no-window             run the automatic sequence without a window; one line per\n"
+         "                          status change on standard output\n"
+         "  --protection-key HEX    the accepted protection word besides 0 (default 0x00000000)\n"
+         "  --fast                  short pauses, for the device simulator\n"
+         "  --timing-NAME=VALUE     set one pause (milliseconds) or poll limit (count); NAME is one of:\n";
+    for (const auto& name : timing_option_names()) s << "                            " << name << "\n";
+    s << "  --help                  this text\n"
+         "\n"
+         "Exit status with --no-window:\n";
+    for (const auto& e : exit_code_table())
+        s << "  " << e.code << "  " << e.meaning << "\n";
+    return s.str();
+}

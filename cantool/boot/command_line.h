@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The expected protection word, unless --protection-key says otherwise: an
+// unprotected device answers 0, which is accepted anyway, so by default only
+// unprotected devices are accepted.
+inline constexpr std::uint32_t Default_Protection_Key = 0x00000000u;
+
+// Our own options: they begin with "--", may stand anywhere and are removed
+// before the eight positional items are read.
+struct ToolOptions {
+    bool no_window = false;
+    bool help = false;
+    bool fast = false;                                    // short simulator pacing
+    std::vector<std::pair<std::string, int>> timing;      // --timing-NAME=MS, in order given
+    std::uint32_t protection_key = Default_Protection_Key;
+    std::vector<std::string> errors;                      // unknown options, bad values
+};
+
+// The tool's command line as the configurator's CAN update window builds it:
+// port, bit-rate index, FW, FR, PW, PR, firmware image, configuration image.
+struct ToolCommandLine {
+    int PCount = 0;              // positional items given
+    std::string Com_Port;
+    int CAN_Baud = -1;           // -1 when the item is not a decimal number
+    bool PFirm = false;
+    bool PRFirm = false;         // only together with PFirm
+    bool PProj = false;
+    bool PRProj = false;         // only together with PProj
+    std::string Firm_File;
+    std::string Proj_File;
+    ToolOptions options;
+
+    // The automatic sequence runs only when something is to be written.
+    bool automatic() const { return PFirm || PProj; }
+};
+
+// `args` are the program's arguments without the program name.
+ToolCommandLine read_command_line(const std::vector<std::string>& args);
+
+// The bit-rate item: plain decimal digits with an optional sign that fit an
+// int; anything else (also an empty text) gives -1.
+int read_baud_index(const std::string& text);
+
+// Text for --help: the positional items, our options and the exit codes.
+std::string command_line_help();

@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+// Exit status of a run without a window: 0 only when every requested step
+// ended OK; otherwise the first failure decides.
+enum class ToolExit : int {
+    Ok = 0,
+    Device_Not_Found = 2,
+    Protection_Refused = 3,
+    File_Not_Found = 4,
+    Write_Error = 5,
+    Verify_Mismatch = 6,
+    Port_Error = 7,
+    Usage = 64,
+};
+
+struct ExitCodeText {
+    int code;
+    const char* meaning;
+};
+
+const std::vector<ExitCodeText>& exit_code_table();

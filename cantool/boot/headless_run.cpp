@@ -1,0 +1,86 @@
+#include "cantool/boot/headless_run.h"
+
+#include "cantool/boot/auto_sequence.h"
+#include "cantool/boot/status_lines.h"
+#include "cantool/boot/timing_options.h"
+#include "cantool/boot/tusb_can.h"
+
+#include <array>
+#include <chrono>
+#include <ostream>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class LinePrinter {
+public:
+    explicit LinePrinter(std::ostream& out) : out_(out) {}
+
+    void show(int init, int firm, int proj)
+    {
+        const std::array<int, 3> codes = {init, firm, proj};
+        static constexpr std::array<StatusLine, 3> lines = {StatusLine::Init, StatusLine::Firm, StatusLine::Proj};
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (shown_ && codes[i] == last_[i]) continue;
+            out_ << status_caption(lines[i]) << ' ' << status_text(lines[i], codes[i]).text << '\n';
+        }
+        out_.flush();
+        last_ = codes;
+        shown_ = true;
+        last_percent_ = -1;
+    }
+
+    // At most four lines a second, and each value once.
+    void progress(int percent)
+    {
+        const auto now = Clock::now();
+        if (percent == last_percent_) return;
+        if (percent != 100 && last_percent_ >= 0 && now - last_print_ < std::chrono::milliseconds(250)) return;
+        const bool firmware = last_[1] == status::Writing || last_[1] == status::Reading;
+        out_ << (firmware ? status_caption(StatusLine::Firm) : status_caption(StatusLine::Proj)) << ' ' << percent
+             << " %\n";
+        out_.flush();
+        last_percent_ = percent;
+        last_print_ = now;
+    }
+
+private:
+    std::ostream& out_;
+    std::array<int, 3> last_{};
+    bool shown_ = false;
+    int last_percent_ = -1;
+    Clock::time_point last_print_{};
+};
+
+} // namespace
+
+int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostream& err)
+{
+    if (!cl.automatic()) {
+        err << "Nothing to do: give FW or PW at their positions (see --help).\n";
+        return static_cast<int>(ToolExit::Usage);
+    }
+    std::vector<std::string> errors;
+    const Timing timing = timing_from_options(cl.options, errors);
+    for (const auto& e : errors) err << e << '\n';
+    if (!errors.empty()) return static_cast<int>(ToolExit::Usage);
+    const AutoRequest rq = auto_request_from(cl, timing);
+
+    LinePrinter printer(out);
+    AutoHooks hooks;
+    hooks.show = [&](int i, int f, int p) { printer.show(i, f, p); };
+    hooks.progress = [&](const TUSB_CAN& w) { printer.progress(transfer_percent(w)); };
+    hooks.port_error = [&](const std::string& text) { err << "Port error: " << text << '\n'; };
+
+    std::unique_ptr<TUSB_CAN> worker;
+    const AutoResult r = Download_Auto(rq, hooks, worker);
+    if (r.went_to_application) out << "Device told to start its application\n";
+    out.flush();
+    worker.reset();
+    if (r.exit != ToolExit::Ok) {
+        for (const auto& e : exit_code_table())
+            if (e.code == static_cast<int>(r.exit)) err << "Update failed: " << e.meaning << '\n';
+    }
+    return static_cast<int>(r.exit);
+}

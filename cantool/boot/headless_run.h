@@ -1,0 +1,10 @@
+#pragma once
+#include <iosfwd>
+
+#include "cantool/boot/command_line.h"
+
+// The automatic sequence without a window (--no-window): every change of a
+// status line is printed to `out` as one line ("FIRMWARE : OK"), transfer
+// progress at most a few times a second ("FIRMWARE : 42 %"), errors to `err`.
+// Returns the exit status (exit_codes.h).
+int run_without_window(const ToolCommandLine& command_line, std::ostream& out, std::ostream& err);

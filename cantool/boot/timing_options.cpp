@@ -1,0 +1,61 @@
+#include "cantool/boot/timing_options.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Setter = std::function<void(Timing&, int)>;
+
+Setter ms_field(Timing::ms Timing::*field)
+{
+    return [field](Timing& t, int v) { t.*field = Timing::ms(v); };
+}
+
+Setter int_field(int Timing::*field)
+{
+    return [field](Timing& t, int v) { t.*field = v; };
+}
+
+const std::map<std::string, Setter>& setters()
+{
+    static const std::map<std::string, Setter> table = {
+        {"line_pause", ms_field(&Timing::line_pause)},
+        {"baud_change_pause", ms_field(&Timing::baud_change_pause)},
+        {"boot_request_pause_single", ms_field(&Timing::boot_request_pause_single)},
+        {"boot_request_pause_search", ms_field(&Timing::boot_request_pause_search)},
+        {"boot_start_pause", ms_field(&Timing::boot_start_pause)},
+        {"open_delay", ms_field(&Timing::open_delay)},
+        {"read_failure_pause", ms_field(&Timing::read_failure_pause)},
+        {"poll_pause", ms_field(&Timing::poll_pause)},
+        {"io_limit", ms_field(&Timing::io_limit)},
+        {"idle_poll", ms_field(&Timing::idle_poll)},
+        {"settle_empty_poll_limit", int_field(&Timing::settle_empty_poll_limit)},
+        {"settle_poll_limit", int_field(&Timing::settle_poll_limit)},
+        {"silence_quiet_polls", int_field(&Timing::silence_quiet_polls)},
+        {"silence_empty_poll_limit", int_field(&Timing::silence_empty_poll_limit)},
+        {"silence_poll_limit", int_field(&Timing::silence_poll_limit)},
+        {"block_retry_limit", int_field(&Timing::block_retry_limit)},
+    };
+    return table;
+}
+
+} // namespace
+
+Timing timing_from_options(const ToolOptions& options, std::vector<std::string>& errors)
+{
+    Timing t = options.fast ? Timing::fast() : Timing{};
+    for (const auto& [name, value] : options.timing) {
+        const auto it = setters().find(name);
+        if (it == setters().end()) errors.push_back("unknown timing: --timing-" + name);
+        else it->second(t, value);
+    }
+    return t;
+}
+
+std::vector<std::string> timing_option_names()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : setters()) names.push_back(entry.first);
+    return names;
+}

@@ -1,0 +1,81 @@
+#include "cantool/boot/worker_wait.h"
+
+#include "cantool/boot/tusb_can.h"
+
+#include <thread>
+
+using namespace std::chrono;
+
+void plain_pause(milliseconds duration)
+{
+    std::this_thread::sleep_for(duration);
+}
+
+int transfer_percent(const TUSB_CAN& w)
+{
+    const std::int64_t start = w.indice_memoria_start.load();
+    const std::int64_t done = static_cast<std::int64_t>(w.indice_memoria.load()) - start;
+    const std::int64_t total = static_cast<std::int64_t>(w.indice_memoria_end.load()) - start;
+    if (done <= 0 || total <= 0) return 0;
+    return static_cast<int>(std::min<std::int64_t>(100, 100 * done / total));
+}
+
+namespace {
+
+// One command out and its answer back, at worst.
+milliseconds one_exchange(const Timing& t)
+{
+    const milliseconds lines = 25 * t.line_pause + 2 * t.io_limit;
+    const milliseconds answer = std::max(t.silence_poll_limit, t.settle_poll_limit + t.settle_empty_poll_limit) *
+                                (t.poll_pause + milliseconds(1));
+    return lines + answer + t.read_failure_pause;
+}
+
+} // namespace
+
+milliseconds search_limit(const Timing& t)
+{
+    const milliseconds one_try = 10 * t.line_pause + 3 * t.baud_change_pause + t.boot_request_pause_single +
+                                 t.boot_start_pause + one_exchange(t);
+    return 10 * one_try + seconds(10);
+}
+
+milliseconds single_request_limit(const Timing& t)
+{
+    return 2 * one_exchange(t) + 2 * t.baud_change_pause + seconds(5);
+}
+
+milliseconds stall_limit(const Timing& t)
+{
+    return (t.block_retry_limit + 2) * one_exchange(t) + seconds(5);
+}
+
+bool wait_worker(TUSB_CAN& worker, milliseconds limit, const PauseFn& pause, const std::function<void()>& tick)
+{
+    const milliseconds step = std::max(milliseconds(1), std::min(milliseconds(10), worker.timing().poll_pause));
+    auto last_move = steady_clock::now();
+    std::uint32_t last_address = worker.indice_memoria.load();
+    while (worker.busy()) {
+        pause(step);
+        if (tick) tick();
+        const std::uint32_t address = worker.indice_memoria.load();
+        if (address != last_address) {
+            last_address = address;
+            last_move = steady_clock::now();
+        } else if (steady_clock::now() - last_move > limit) {
+            worker.stop();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool wait_connected(TUSB_CAN& worker, milliseconds limit, const PauseFn& pause)
+{
+    const auto end = steady_clock::now() + limit;
+    while (!worker.wait_open(milliseconds(0))) {
+        if (steady_clock::now() >= end) return false;
+        pause(milliseconds(10));
+    }
+    return true;
+}

@@ -1,0 +1,314 @@
+#include "cantool/ui/main_window.h"
+
+#include "cantool/boot/status_lines.h"
+#include "cantool/boot/tusb_can.h"
+#include "cantool/boot/worker_wait.h"
+#include "cantool/ui/tool_messages.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+const char* const kBaudItems[] = {"5000",   "10000",  "20000",  "50000",  "62500",  "100000",
+                                  "125000", "250000", "500000", "800000", "1000000"};
+
+template <typename W, typename... Args>
+W* make(QWidget* parent, const char* name, QRect geometry, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* text, QRect geometry)
+{
+    return make<QLabel>(parent, name, geometry, QString::fromLatin1(text));
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* text, QRect geometry)
+{
+    return make<QPushButton>(parent, name, geometry, QString::fromLatin1(text));
+}
+
+QString colour_name(StatusColour c)
+{
+    switch (c) {
+    case StatusColour::Black: return QStringLiteral("#000000");
+    case StatusColour::Grey: return QStringLiteral("#808080");
+    case StatusColour::Lime: return QStringLiteral("#00FF00");
+    case StatusColour::Red: return QStringLiteral("#FF0000");
+    case StatusColour::Green: return QStringLiteral("#008000");
+    case StatusColour::Blue: return QStringLiteral("#0000FF");
+    }
+    return QStringLiteral("#000000");
+}
+
+QString hex8(std::uint32_t v)
+{
+    return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+constexpr int kManualWidth = 378;
+constexpr int kManualHeight = 592;          // PROTECTION group hidden
+constexpr int kManualHeightProtection = 681;
+constexpr int kDesignedWidth = 370, kDesignedHeight = 647;
+constexpr int kAutoWidth = 402, kAutoHeight = 162;
+
+} // namespace
+
+TFMain::TFMain(const ToolCommandLine& command_line, ToolMessages& messages, TFMainSetup setup, QWidget* parent)
+    : QWidget(parent), cl_(command_line), messages_(messages), setup_(std::move(setup))
+{
+    setObjectName(QStringLiteral("FMain"));
+    setWindowTitle(QStringLiteral("RA40918 VAV Eruzoz"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(8);
+    setFont(font);
+    build_controls();
+    FormCreate();
+}
+
+TFMain::~TFMain()
+{
+    if (worker_) worker_->stop();
+}
+
+void TFMain::build_controls()
+{
+    GroupBox3 = make<QGroupBox>(this, "GroupBox3", QRect(8, 4, 362, 226), QStringLiteral(" UPDATE "));
+    Label4 = label(GroupBox3, "Label4", "Select COM Port ", QRect(10, 22, 120, 18));
+    CB_COMPort_List = make<QComboBox>(GroupBox3, "CB_COMPort_List", QRect(130, 20, 180, 22));
+    // A device path may be typed too: a udev link, or the simulator's pty.
+    CB_COMPort_List->setEditable(true);
+    Btn_Search_COMPort = make<QPushButton>(GroupBox3, "Btn_Search_COMPort", QRect(316, 18, 28, 26));
+    Btn_Search_COMPort->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    Btn_Search_COMPort->setToolTip(QStringLiteral("Search COM Port Avaiable"));
+    Btn_Connect = button(GroupBox3, "Btn_Connect", "Connect COMPort", QRect(10, 50, 160, 26));
+    Btn_Disconnect = button(GroupBox3, "Btn_Disconnect", "Disconnect COMPort", QRect(186, 50, 160, 26));
+    Label5 = label(GroupBox3, "Label5", "COM Port status : ", QRect(10, 84, 120, 18));
+    LStatusCOMPort = label(GroupBox3, "LStatusCOMPort", "", QRect(130, 84, 220, 18));
+    Label6 = label(GroupBox3, "Label6", "CAN Baudrate", QRect(10, 112, 120, 18));
+    CB_CAN_Search = make<QComboBox>(GroupBox3, "CB_CAN_Search", QRect(130, 110, 180, 22));
+    CB_CAN_Search->addItem(QStringLiteral("Search Baudrate"));
+    for (const char* item : kBaudItems) CB_CAN_Search->addItem(QString::fromLatin1(item));
+    CB_CAN_Search->setCurrentIndex(0);
+    BtnSearchDevice = button(GroupBox3, "BtnSearchDevice", "Search Device", QRect(10, 140, 160, 26));
+    Label12 = label(GroupBox3, "Label12", "Search Device: ", QRect(10, 172, 110, 18));
+    Label7 = label(GroupBox3, "Label7", "", QRect(120, 172, 230, 18));
+    CreateBin = button(GroupBox3, "CreateBin", "Go to Application", QRect(10, 194, 160, 26));
+
+    GroupBox1 = make<QGroupBox>(this, "GroupBox1", QRect(8, 236, 362, 150), QStringLiteral(" PROJECT "));
+    Label1 = label(GroupBox1, "Label1", "Baudrate CAN 0 ", QRect(10, 22, 120, 18));
+    CB_BR_C0 = make<QComboBox>(GroupBox1, "CB_BR_C0", QRect(130, 20, 150, 22));
+    Label2 = label(GroupBox1, "Label2", "Baudrate CAN 1", QRect(10, 50, 120, 18));
+    CB_BR_C1 = make<QComboBox>(GroupBox1, "CB_BR_C1", QRect(130, 48, 150, 22));
+    for (QComboBox* box : {CB_BR_C0, CB_BR_C1}) {
+        for (const char* item : kBaudItems) box->addItem(QString::fromLatin1(item));
+        box->setCurrentIndex(7);
+    }
+    Label3 = label(GroupBox1, "Label3", "ID Board", QRect(10, 78, 120, 18));
+    E_ID_Board = make<QLineEdit>(GroupBox1, "E_ID_Board", QRect(130, 76, 150, 22), QStringLiteral("0x55"));
+    LbButton1 = button(GroupBox1, "LbButton1", "Write Project", QRect(10, 104, 130, 26));
+    LbButton2 = button(GroupBox1, "LbButton2", "Read Project", QRect(150, 104, 130, 26));
+    Label9 = label(GroupBox1, "Label9", "---", QRect(10, 132, 340, 16));
+
+    GroupBox2 = make<QGroupBox>(this, "GroupBox2", QRect(8, 392, 362, 110), QStringLiteral(" FIRMWARE "));
+    LbButton5 = button(GroupBox2, "LbButton5", "Write Firmware", QRect(10, 22, 130, 26));
+    CB_Read = make<QCheckBox>(GroupBox2, "CB_Read", QRect(160, 26, 180, 20), QStringLiteral("Read after write"));
+    CB_Read->setChecked(true);
+    Label10 = label(GroupBox2, "Label10", "Progress : ", QRect(10, 56, 80, 18));
+    Label11 = label(GroupBox2, "Label11", "", QRect(90, 56, 260, 18));
+    GPB = make<QProgressBar>(GroupBox2, "GPB", QRect(10, 80, 340, 18));
+    GPB->setRange(0, 100);
+    GPB->setValue(0);
+
+    GroupBox4 = make<QGroupBox>(this, "GroupBox4", QRect(8, 508, 362, 86), QStringLiteral(" PROTECTION "));
+    LbButton3 = button(GroupBox4, "LbButton3", "Read Protection", QRect(10, 22, 130, 26));
+    LbButton4 = button(GroupBox4, "LbButton4", "Write Protection", QRect(150, 22, 130, 26));
+    Label8 = label(GroupBox4, "Label8", "Protection", QRect(10, 56, 200, 18));
+    E_Protection = make<QLineEdit>(GroupBox4, "E_Protection", QRect(220, 54, 130, 22),
+                                   QStringLiteral("0x") + hex8(cl_.options.protection_key));
+
+    Panel_Auto = make<QWidget>(this, "Panel_Auto", QRect(0, 0, kAutoWidth, kAutoHeight));
+    Panel_Auto->setAutoFillBackground(true);
+    QFont bold = font();
+    bold.setBold(true);
+    Label13 = label(Panel_Auto, "Label13", "INIT :", QRect(16, 14, 100, 20));
+    LInit = label(Panel_Auto, "LInit", "Waiting...", QRect(120, 14, 270, 20));
+    Label14 = label(Panel_Auto, "Label14", "FIRMWARE :", QRect(16, 42, 100, 20));
+    LFirm = label(Panel_Auto, "LFirm", "Waiting...", QRect(120, 42, 270, 20));
+    Label15 = label(Panel_Auto, "Label15", "PROJECT :", QRect(16, 70, 100, 20));
+    LProj = label(Panel_Auto, "LProj", "Waiting...", QRect(120, 70, 270, 20));
+    for (QLabel* l : {LInit, LFirm, LProj}) l->setFont(bold);
+    ProgressBar1 = make<QProgressBar>(Panel_Auto, "ProgressBar1", QRect(16, 102, 370, 18));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    StaticText1 = label(Panel_Auto, "StaticText1", "Ver. 1.001", QRect(16, 132, 120, 18));
+    Panel_Auto->raise();
+
+    T_Auto = new QTimer(this);
+    T_Auto->setObjectName(QStringLiteral("T_Auto"));
+    T_Auto->setInterval(500);
+    T_Avvio_Auto = new QTimer(this);
+    T_Avvio_Auto->setObjectName(QStringLiteral("T_Avvio_Auto"));
+    T_Avvio_Auto->setInterval(300);
+
+    connect(Btn_Search_COMPort, &QPushButton::clicked, this, &TFMain::Btn_Search_COMPortClick);
+    connect(Btn_Connect, &QPushButton::clicked, this, &TFMain::Btn_ConnectClick);
+    connect(Btn_Disconnect, &QPushButton::clicked, this, &TFMain::Btn_DisconnectClick);
+    connect(BtnSearchDevice, &QPushButton::clicked, this, &TFMain::BtnSearchDeviceClick);
+    connect(CreateBin, &QPushButton::clicked, this, &TFMain::CreateBinClick);
+    connect(LbButton1, &QPushButton::clicked, this, &TFMain::LbButton1Click);
+    connect(LbButton2, &QPushButton::clicked, this, &TFMain::LbButton2Click);
+    connect(LbButton3, &QPushButton::clicked, this, &TFMain::LbButton3Click);
+    connect(LbButton4, &QPushButton::clicked, this, &TFMain::LbButton4Click);
+    connect(LbButton5, &QPushButton::clicked, this, &TFMain::LbButton5Click);
+    connect(T_Auto, &QTimer::timeout, this, &TFMain::T_AutoTimer);
+    connect(T_Avvio_Auto, &QTimer::timeout, this, &TFMain::T_Avvio_AutoTimer);
+}
+
+void TFMain::FormCreate()
+{
+    if (cl_.PCount == 0) {
+        PB_Auto = false;
+        Panel_Auto->hide();
+        LStatusCOMPort->setText(QStringLiteral("Disconnect"));
+        if (Protection_Read_By_Search) {
+            GroupBox4->hide();
+            setFixedSize(kManualWidth, kManualHeight);
+        } else {
+            setFixedSize(kManualWidth, kManualHeightProtection);
+        }
+        update_port_list();
+        return;
+    }
+    PB_Auto = true;
+    if (cl_.automatic()) {
+        for (QWidget* g : {GroupBox3, GroupBox1, GroupBox2, GroupBox4}) g->hide();
+        Panel_Auto->show();
+        setFixedSize(kAutoWidth, kAutoHeight);
+        T_Avvio_Auto->start();
+    } else {
+        setFixedSize(kDesignedWidth, kDesignedHeight);
+    }
+}
+
+void TFMain::update_port_list()
+{
+    CB_COMPort_List->clear();
+    if (setup_.port_list)
+        for (const std::string& name : setup_.port_list()) CB_COMPort_List->addItem(QString::fromStdString(name));
+    CB_COMPort_List->setCurrentIndex(CB_COMPort_List->count() > 0 ? 0 : -1);
+}
+
+void TFMain::Btn_Search_COMPortClick()
+{
+    update_port_list();
+}
+
+void TFMain::AggiornaLabel(int Init, int Firm, int Proj)
+{
+    const std::pair<QLabel*, StatusText> lines[] = {{LInit, status_text(StatusLine::Init, Init)},
+                                                    {LFirm, status_text(StatusLine::Firm, Firm)},
+                                                    {LProj, status_text(StatusLine::Proj, Proj)}};
+    for (const auto& [l, t] : lines) {
+        l->setText(QString::fromStdString(t.text));
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour_name(t.colour)));
+    }
+    QCoreApplication::processEvents();
+}
+
+void TFMain::pump(std::chrono::milliseconds duration)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (t.elapsed() < duration.count()) QThread::msleep(1);
+    } while (t.elapsed() < duration.count());
+}
+
+void TFMain::T_AutoTimer()
+{
+    if (!worker_) {
+        T_Auto->stop();
+        return;
+    }
+    (PB_Auto ? ProgressBar1 : GPB)->setValue(transfer_percent(*worker_));
+    if (!worker_->busy()) T_Auto->stop();
+}
+
+void TFMain::T_Avvio_AutoTimer()
+{
+    T_Avvio_Auto->stop();
+    Download_Auto();
+}
+
+void TFMain::Download_Auto()
+{
+    if (!begin_operation()) return;
+    CB_COMPort_List->setEditText(QString::fromStdString(cl_.Com_Port));
+    const AutoRequest rq = auto_request_from(cl_, setup_.timing);
+
+    AutoHooks hooks;
+    hooks.show = [this](int i, int f, int p) { AggiornaLabel(i, f, p); };
+    hooks.pause = [this](std::chrono::milliseconds d) { pump(d); };
+    hooks.progress = [this](const TUSB_CAN&) {
+        if (!T_Auto->isActive()) T_Auto->start();
+    };
+    hooks.port_error = [this](const std::string& text) {
+        if (!closing_) messages_.error(this, QString::fromStdString(text));
+    };
+    auto_result_ = ::Download_Auto(rq, hooks, worker_);
+    if (worker_) {
+        Do_init = worker_->res_connessione() == 1;
+        ProgressBar1->setValue(transfer_percent(*worker_));
+    }
+    T_Auto->stop();
+    auto_done_ = true;
+    end_operation();
+    emit automatic_sequence_finished(static_cast<int>(auto_result_.exit));
+}
+
+bool TFMain::begin_operation()
+{
+    if (busy_ || closing_) return false;
+    busy_ = true;
+    for (QWidget* w : std::initializer_list<QWidget*>{Btn_Connect, Btn_Disconnect, Btn_Search_COMPort,
+                                                      BtnSearchDevice, CreateBin, LbButton1, LbButton2,
+                                                      LbButton3, LbButton4, LbButton5})
+        w->setEnabled(false);
+    return true;
+}
+
+void TFMain::end_operation()
+{
+    busy_ = false;
+    for (QWidget* w : std::initializer_list<QWidget*>{Btn_Connect, Btn_Disconnect, Btn_Search_COMPort,
+                                                      BtnSearchDevice, CreateBin, LbButton1, LbButton2,
+                                                      LbButton3, LbButton4, LbButton5})
+        w->setEnabled(true);
+}
+
+void TFMain::closeEvent(QCloseEvent* event)
+{
+    // A running operation ends at once: the worker's waits are cut short.
+    closing_ = true;
+    if (worker_) worker_->stop();
+    QWidget::closeEvent(event);
+}

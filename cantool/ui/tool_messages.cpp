@@ -1,0 +1,14 @@
+#include "cantool/ui/tool_messages.h"
+
+#include <QMessageBox>
+
+void QtToolMessages::error(QWidget* parent, const QString& text)
+{
+    QMessageBox::critical(parent, QStringLiteral("Error"), text, QMessageBox::Ok);
+}
+
+bool QtToolMessages::question(QWidget* parent, const QString& text)
+{
+    return QMessageBox::question(parent, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}

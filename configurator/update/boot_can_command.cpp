@@ -1,0 +1,36 @@
+#include "configurator/update/boot_can_command.h"
+
+std::vector<std::string> boot_can_arguments(const BootCanChoice& c, const std::filesystem::path& Path_Master,
+                                            const std::filesystem::path& Proj_Path)
+{
+    return {
+        c.port,
+        std::to_string(c.baud_index),
+        c.firmware ? "FW" : "NO",
+        c.read_firmware ? "FR" : "NO",
+        c.configuration ? "PW" : "NO",
+        c.read_configuration ? "PR" : "NO",
+        (Path_Master / "sim40918.sim").string(),
+        (Proj_Path / "bin" / "bank.bin").string(),
+    };
+}
+
+std::string boot_can_command_text(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) text += ' ';
+        if (i >= 6) text += '"' + arguments[i] + '"';
+        else text += arguments[i];
+    }
+    return text;
+}
+
+std::filesystem::path boot_can_program(const std::filesystem::path& Path_Exe)
+{
+#ifdef _WIN32
+    return Path_Exe / "CAN_40918_Update.exe";
+#else
+    return Path_Exe / "CAN_40918_Update";
+#endif
+}

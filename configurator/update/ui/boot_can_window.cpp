@@ -1,0 +1,185 @@
+#include "configurator/update/ui/boot_can_window.h"
+
+#include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/dialogs.h"
+#include "configurator/shell/ui/window_style.h"
+#include "configurator/update/boot_can_command.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+template <typename W>
+W* make(QWidget* parent, const char* name, int left, int top)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->move(left, top);
+    return w;
+}
+
+} // namespace
+
+TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolStarter starter, QWidget* parent)
+    : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs), ports_(std::move(ports)),
+      starter_(std::move(starter))
+{
+    // FormCreate
+    setObjectName(QStringLiteral("FBootCAN"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    apply_window_style(this);
+    setFixedSize(350, 233);
+
+    P_Title = make<QWidget>(this, "P_Title", 0, 0);
+    P_Title->resize(350, 69);
+    const TitleArea title = make_title_area(P_Title, QString::fromLatin1(AppState::SW_Code));
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+
+    L_COM_List = make<QLabel>(this, "L_COM_List", 16, 75);
+    CB_Com = make<QComboBox>(this, "CB_Com", 36, 97);
+    CB_Com->setEditable(true); // a device path (a udev link, the simulator's pty) may be typed
+    CB_Com->resize(150, 22);
+    Btn_COM_List = make<QPushButton>(this, "Btn_COM_List", 191, 94);
+    Btn_COM_List->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    Btn_COM_List->resize(28, 28);
+    L_Baud = make<QLabel>(this, "L_Baud", 16, 136);
+    CB_CAN_Search = make<QComboBox>(this, "CB_CAN_Search", 36, 158);
+    CB_CAN_Search->resize(150, 22);
+
+    L_Options = make<QLabel>(this, "L_Options", 16, 75);
+    CB_Firmware = make<QCheckBox>(this, "CB_Firmware", 36, 96);
+    CB_Read_Firm = make<QCheckBox>(this, "CB_Read_Firm", 56, 119);
+    CB_Conf = make<QCheckBox>(this, "CB_Conf", 36, 142);
+    CB_Read_Conf = make<QCheckBox>(this, "CB_Read_Conf", 56, 165);
+    for (QCheckBox* box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf}) {
+        box->setChecked(true);
+        box->resize(280, 20);
+    }
+
+    P_Button = make<QWidget>(this, "P_Button", 0, 233 - 40);
+    P_Button->resize(350, 40);
+    Btn_Update = make<QPushButton>(P_Button, "Btn_Update", 16, 8);
+    Btn_Update->resize(180, 25);
+    Btn_Cancel = make<QPushButton>(P_Button, "Btn_Cancel", 180, 8);
+    Btn_Cancel->resize(75, 25);
+    Btn_Next = make<QPushButton>(P_Button, "Btn_Next", 264, 8);
+    Btn_Next->resize(75, 25);
+
+    connect(Btn_COM_List, &QPushButton::clicked, this, &TFBootCAN::Btn_COM_ListClick);
+    connect(Btn_Next, &QPushButton::clicked, this, &TFBootCAN::Btn_NextClick);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBootCAN::Btn_UpdateClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Set_Lang();
+    show_page(1);
+}
+
+void TFBootCAN::Set_Lang()
+{
+    const auto t = [this](int i) { return qs(state_.text(i)); };
+    setWindowTitle(t(1000));
+    L_SW_Desc->setText(t(1001));
+    L_SW_Desc->adjustSize();
+    Btn_COM_List->setToolTip(t(1002));
+    L_COM_List->setText(t(1003));
+    L_COM_List->adjustSize();
+    L_Baud->setText(t(1004));
+    L_Baud->adjustSize();
+    CB_CAN_Search->clear();
+    for (int i = 1005; i <= 1016; ++i) CB_CAN_Search->addItem(t(i));
+    CB_CAN_Search->setCurrentIndex(0);
+    L_Options->setText(t(1017));
+    L_Options->adjustSize();
+    CB_Firmware->setText(t(1018));
+    CB_Read_Firm->setText(t(1019));
+    CB_Conf->setText(t(1020));
+    CB_Read_Conf->setText(t(1021));
+    Btn_Cancel->setText(t(1022));
+    Btn_Next->setText(t(1023));
+    Btn_Update->setText(t(1024));
+}
+
+void TFBootCAN::update_ComPort()
+{
+    CB_Com->clear();
+    if (ports_)
+        for (const std::string& name : ports_()) CB_Com->addItem(qs(name));
+    CB_Com->setCurrentIndex(CB_Com->count() > 0 ? 0 : -1);
+}
+
+void TFBootCAN::showEvent(QShowEvent* event)
+{
+    // FormShow: every showing starts again on page 1 with a fresh port list.
+    update_ComPort();
+    show_page(1);
+    ConfiguratorWindow::showEvent(event);
+}
+
+void TFBootCAN::show_page(int page)
+{
+    const bool one = page == 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{L_COM_List, CB_Com, Btn_COM_List, L_Baud, CB_CAN_Search,
+                                                      Btn_Cancel, Btn_Next})
+        w->setVisible(one);
+    for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
+                                                      CB_Read_Conf, Btn_Update})
+        w->setVisible(!one);
+}
+
+bool TFBootCAN::page_two_shown() const
+{
+    return !Btn_Update->isHidden();
+}
+
+void TFBootCAN::Btn_COM_ListClick()
+{
+    update_ComPort();
+}
+
+void TFBootCAN::Btn_NextClick()
+{
+    if (CB_Com->currentText().trimmed().isEmpty()) {
+        dialogs_.error(this, qs(state_.text(1025)));
+        return;
+    }
+    show_page(2);
+}
+
+BootCanChoice TFBootCAN::choice() const
+{
+    BootCanChoice c;
+    c.port = CB_Com->currentText().trimmed().toStdString();
+    c.baud_index = std::max(0, CB_CAN_Search->currentIndex());
+    c.firmware = CB_Firmware->isChecked();
+    c.read_firmware = CB_Read_Firm->isChecked();
+    c.configuration = CB_Conf->isChecked();
+    c.read_configuration = CB_Read_Conf->isChecked();
+    return c;
+}
+
+QStringList TFBootCAN::arguments() const
+{
+    QStringList list;
+    for (const std::string& item : boot_can_arguments(choice(), state_.Path_Master, state_.Proj_Path))
+        list << qs(item);
+    return list;
+}
+
+QString TFBootCAN::command_text() const
+{
+    std::vector<std::string> items;
+    for (const QString& a : arguments()) items.push_back(a.toStdString());
+    return qs(boot_can_command_text(items));
+}
+
+void TFBootCAN::Btn_UpdateClick()
+{
+    // The window stays open on page 2; the user closes it.
+    if (starter_) starter_(qs(boot_can_program(state_.Path_Exe).string()), arguments());
+}
