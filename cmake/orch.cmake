@@ -49,6 +49,13 @@ function(orch_ui_library name)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
     list(APPEND srcs ${headers})
   endforeach()
+  # moc's bookkeeping does not notice a file list that changed between two
+  # runs of the globs (vtable link errors follow); start it afresh then.
+  string(SHA1 list_hash "${srcs}")
+  if(NOT "${list_hash}" STREQUAL "${ORCH_MOC_LIST_${name}}")
+    file(REMOVE_RECURSE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen)
+    set(ORCH_MOC_LIST_${name} ${list_hash} CACHE INTERNAL "")
+  endif()
   add_library(${name} STATIC ${srcs})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -37,6 +37,7 @@ int main(int argc, char* argv[])
 
     // One state, one set of message boxes, one version check, for the whole run.
     AppState state;
+    state.Path_Program = QApplication::applicationDirPath().toStdString();
     QtDialogs dialogs;
     HttpVersionChecker checker(maker.site);
 

@@ -24,6 +24,9 @@ struct AppState {
     static constexpr const char* Win_Title = "Vantrel - Configurator SW40918 - NMEA 2000 / PROFIBUS Slave ";
 
     std::filesystem::path Path_Exe;      // the workspace: program folder or --workspace
+    // The folder of the configurator's own executable, where the update tool
+    // is delivered beside it; empty means the same as Path_Exe.
+    std::filesystem::path Path_Program;
     std::filesystem::path Path_Master;
     std::filesystem::path Path_Projects;
     std::filesystem::path Path_Language;
@@ -40,6 +43,7 @@ struct AppState {
     std::vector<std::string> SL_Copy_Row;
 
     bool project_open() const { return !Proj_Path.empty(); }
+    const std::filesystem::path& program_folder() const { return Path_Program.empty() ? Path_Exe : Path_Program; }
     const std::string& text(int index) const { return Lang_Table.text(index); }
 
     // Recomputes the three project file paths from Proj_Path.

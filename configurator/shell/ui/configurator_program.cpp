@@ -3,14 +3,17 @@
 #include "configurator/editors/ui/tf_par_gen.h"
 #include "configurator/editors/ui/tf_receive_nmea2000_frame.h"
 #include "configurator/editors/ui/tf_transmit_nmea2000_frame.h"
+#include "common/serial_ports.h"
 #include "configurator/shell/ui/about_window.h"
 #include "configurator/shell/ui/generator_actions.h"
 #include "configurator/shell/ui/new_project_window.h"
 #include "configurator/shell/ui/open_conf_window.h"
 #include "configurator/shell/ui/soft_options_window.h"
+#include "configurator/shell/ui/start_program.h"
 
 ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem::path& workspace,
-                                         Dialogs& dialogs, VersionChecker& checker, const MakerSite& site)
+                                         Dialogs& dialogs, VersionChecker& checker, const MakerSite& site,
+                                         TFBootCAN::PortLister ports, TFBootCAN::ToolStarter start_tool)
     : main_window_(std::make_unique<TFOrchestoreFirmWare>(state, workspace, dialogs, &checker))
 {
     TFOrchestoreFirmWare* main = main_window_.get();
@@ -24,6 +27,9 @@ ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem:
     windows.FParGen = new TFParGen(state, dialogs, main);
     windows.FReceive_NMEA2000_Frame = new TFReceive_NMEA2000_Frame(state, dialogs, main);
     windows.FTransmit_NMEA2000_Frame = new TFTransmit_NMEA2000_Frame(state, dialogs, main);
+    if (!ports) ports = [] { return EnumPorts(); };
+    if (!start_tool) start_tool = [](const QString& program, const QStringList& args) { Start_Program(program, args, 0); };
+    windows.FBootCAN = new TFBootCAN(state, dialogs, std::move(ports), std::move(start_tool), main);
 
     windows.Create_GSD = [main, &state, &dialogs] { Create_GSD(main, state, dialogs); };
     // The update window opens only on an image that was really written:

@@ -4,6 +4,7 @@
 
 #include "configurator/shell/maker_site.h"
 #include "configurator/shell/ui/main_window.h"
+#include "configurator/update/ui/boot_can_window.h"
 
 struct AppState;
 class Dialogs;
@@ -15,8 +16,11 @@ class VersionChecker;
 // whole-program window tests build the program through here.
 class ConfiguratorProgram {
 public:
+    // `ports` lists the serial ports for the update window and `start_tool`
+    // starts the update tool; by default the system's ports and Start_Program.
     ConfiguratorProgram(AppState& state, const std::filesystem::path& workspace, Dialogs& dialogs,
-                        VersionChecker& checker, const MakerSite& site);
+                        VersionChecker& checker, const MakerSite& site,
+                        TFBootCAN::PortLister ports = {}, TFBootCAN::ToolStarter start_tool = {});
     ~ConfiguratorProgram();
 
     TFOrchestoreFirmWare& main_window() { return *main_window_; }

@@ -181,5 +181,5 @@ QString TFBootCAN::command_text() const
 void TFBootCAN::Btn_UpdateClick()
 {
     // The window stays open on page 2; the user closes it.
-    if (starter_) starter_(qs(boot_can_program(state_.Path_Exe).string()), arguments());
+    if (starter_) starter_(qs(boot_can_program(state_.program_folder()).string()), arguments());
 }

@@ -10,6 +10,7 @@
 #include "support/ui/modal_handler.h"
 #include "support/ui/recording_dialogs.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -48,6 +49,11 @@ class TstProgramFlow : public QObject {
     std::unique_ptr<RecordingDialogs> dialogs;
     NoVersionChecker no_check;
     std::unique_ptr<ConfiguratorProgram> program;
+    struct Started {
+        QString program;
+        QStringList args;
+    };
+    std::vector<Started> started;
 
     void click_step(const char* button, std::function<void(QDialog*)> in_window = {})
     {
@@ -74,7 +80,12 @@ private slots:
         dir = std::make_unique<TempDir>();
         state = std::make_unique<AppState>();
         dialogs = std::make_unique<RecordingDialogs>();
-        program = std::make_unique<ConfiguratorProgram>(*state, dir->path(), *dialogs, no_check, MakerSite{});
+        started.clear();
+        program = std::make_unique<ConfiguratorProgram>(
+            *state, dir->path(), *dialogs, no_check, MakerSite{},
+            [] { return std::vector<std::string>{"ttyUSB0", "ttyUSB1"}; },
+            [this](const QString& p, const QStringList& a) { started.push_back({p, a}); });
+        state->Path_Program = dir->path() / "program folder";
         program->main_window().show();
     }
 
@@ -84,7 +95,7 @@ private slots:
     {
         const ProgramWindows& w = program->windows();
         for (ConfiguratorWindow* window : {w.FNew_Project, w.FOpenConf, w.FAbout, w.FSoftOptions, w.FParGen,
-                                           w.FReceive_NMEA2000_Frame, w.FTransmit_NMEA2000_Frame})
+                                           w.FReceive_NMEA2000_Frame, w.FTransmit_NMEA2000_Frame, w.FBootCAN})
             QVERIFY(window != nullptr);
         QVERIFY(w.Create_GSD);
         QVERIFY(w.Update_Device);
@@ -126,7 +137,7 @@ private slots:
         QVERIFY2(fs::exists(dir->path() / "harbour.gsd"), qPrintable(dialogs->errors().join('\n')));
         QCOMPARE(dialogs->last_save_folder, QString::fromStdString(project.string()));
 
-        click_step("Btn_CreateBin");
+        click_step("Btn_CreateBin", [](QDialog* update_window) { update_window->reject(); });
         const std::string image = slurp(project / "bin" / "bank.bin");
         QCOMPARE(image.size(), std::size_t(4096));
         // One receive and one transmit frame: 8 input bytes, 8 output bytes.
@@ -149,6 +160,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(modal.handled || modal.missed, 5000);
         QVERIFY2(!modal.handled, "the update window opened although bank.bin was not written");
         QCOMPARE(dialogs->errors().size(), 1);
+        QVERIFY(started.empty());
+    }
+
+    void update_device_leads_to_the_update_window_and_the_tool()
+    {
+        create_project(QStringLiteral("Quay 7"));
+        click_step("Btn_CreateBin", [](QDialog* window) {
+            QCOMPARE(child<QComboBox>(window, "CB_Com")->currentText(), QStringLiteral("ttyUSB0"));
+            child<QComboBox>(window, "CB_CAN_Search")->setCurrentIndex(8);
+            QTest::mouseClick(child<QPushButton>(window, "Btn_Next"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(window, "Btn_Update"), Qt::LeftButton);
+            window->reject();
+        });
+        const fs::path project = dir->path() / "PROJECTS" / "Quay 7";
+        QCOMPARE(slurp(project / "bin" / "bank.bin").size(), std::size_t(4096));
+        QCOMPARE(started.size(), std::size_t(1));
+        // The tool beside the configurator's executable, whatever the workspace.
+        QCOMPARE(started[0].program,
+                 QString::fromStdString((dir->path() / "program folder" / "CAN_40918_Update").string()));
+        const QStringList expected{QStringLiteral("ttyUSB0"), QStringLiteral("8"), QStringLiteral("FW"),
+                                   QStringLiteral("FR"), QStringLiteral("PW"), QStringLiteral("PR"),
+                                   QString::fromStdString((dir->path() / "MASTER" / "sim40918.sim").string()),
+                                   QString::fromStdString((project / "bin" / "bank.bin").string())};
+        QCOMPARE(started[0].args, expected);
     }
 };
 
