@@ -68,8 +68,8 @@ private:
 
 } // namespace
 
-FrameListWindow::FrameListWindow(AppState& state, Dialogs& dialogs, FrameWindowSpec spec, QWidget* parent)
-    : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs), spec_(std::move(spec))
+FrameListWindow::FrameListWindow(AppState& state, Dialogs& dialogs, FrameWindowKind kind, QWidget* parent)
+    : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs), kind_(std::move(kind))
 {
     setModal(true);
     setSizeGripEnabled(true);
@@ -91,7 +91,7 @@ FrameListWindow::FrameListWindow(AppState& state, Dialogs& dialogs, FrameWindowS
     layout->addWidget(title_panel);
     layout->addWidget(sga, 1);
     layout->addWidget(button_panel);
-    resize(spec_.client_width, kClientHeight);
+    resize(kind_.client_width, kClientHeight);
     Set_Lang();
 }
 
@@ -101,7 +101,7 @@ void FrameListWindow::build(QWidget* button_panel)
 {
     sga = new QTableWidget(kFrameRows, 0, this);
     sga->setObjectName(QStringLiteral("sga"));
-    grid_ = std::make_unique<TableWidgetGrid>(sga, spec_.format->check_column);
+    grid_ = std::make_unique<TableWidgetGrid>(sga, kind_.format->check_column);
     sga->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sga->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sga->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -111,14 +111,14 @@ void FrameListWindow::build(QWidget* button_panel)
     sga->horizontalHeader()->setHighlightSections(false);
     sga->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sga->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    sga->verticalHeader()->setFixedWidth(spec_.widths[0]);
+    sga->verticalHeader()->setFixedWidth(kind_.widths[0]);
     sga->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     QFont bold = sga->horizontalHeader()->font();
     bold.setBold(true);
     for (int c = 1; c < grid_->column_count(); ++c) {
-        sga->setColumnWidth(c - 1, spec_.widths[static_cast<std::size_t>(c)]);
+        sga->setColumnWidth(c - 1, kind_.widths[static_cast<std::size_t>(c)]);
         sga->horizontalHeaderItem(c - 1)->setFont(bold);
-        const QColor colour = spec_.colours[static_cast<std::size_t>(c - 1)];
+        const QColor colour = kind_.colours[static_cast<std::size_t>(c - 1)];
         for (int r = 0; r < kFrameRows; ++r) sga->item(r, c - 1)->setBackground(colour);
     }
     sga->setItemDelegate(new FrameCellDelegate(
@@ -126,7 +126,7 @@ void FrameListWindow::build(QWidget* button_panel)
     sga->installEventFilter(this);
 
     connect(sga, &QTableWidget::cellClicked, this, &FrameListWindow::cell_clicked);
-    if (spec_.fit_on_single_click) {
+    if (kind_.fit_on_single_click) {
         connect(sga->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { auto_size(0, c + 1); });
     } else {
         connect(sga, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { auto_size(r + 1, c + 1); });
@@ -158,20 +158,20 @@ void FrameListWindow::build(QWidget* button_panel)
 void FrameListWindow::Set_Lang()
 {
     const auto t = [this](int i) { return qs(state_.text(i)); };
-    const int first = spec_.first_entry;
+    const int first = kind_.first_entry;
     setWindowTitle(t(first));
     title_.L_SW_Desc->setText(t(first + 1));
     title_.L_SW_Desc->adjustSize();
     const std::vector<QPushButton*> buttons{Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
-    const std::vector<int> captions{first + 2, first + 3, first + 4, first + 5, spec_.copy_entry, spec_.copy_entry + 1};
+    const std::vector<int> captions{first + 2, first + 3, first + 4, first + 5, kind_.copy_entry, kind_.copy_entry + 1};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         buttons[i]->setText(t(captions[i]));
-        buttons[i]->setToolTip(t(spec_.button_hint_entry + static_cast<int>(i)));
+        buttons[i]->setToolTip(t(kind_.button_hint_entry + static_cast<int>(i)));
     }
     Hint_Tab.clear();
     for (int c = 0; c < grid_->column_count(); ++c) grid_->set_cell(0, c, state_.text(first + 6 + c));
     for (int c = 1; c < grid_->column_count(); ++c) {
-        Hint_Tab << t(spec_.header_hint_entry + c - 1);
+        Hint_Tab << t(kind_.header_hint_entry + c - 1);
         sga->horizontalHeaderItem(c - 1)->setToolTip(Hint_Tab.back());
     }
 }
@@ -184,8 +184,8 @@ void FrameListWindow::showEvent(QShowEvent* event)
 
 void FrameListWindow::FormShow()
 {
-    const std::filesystem::path& file = state_.*spec_.file;
-    const FrameListLoad loaded = load_frame_list(file, *spec_.format);
+    const std::filesystem::path& file = state_.*kind_.file;
+    const FrameListLoad loaded = load_frame_list(file, *kind_.format);
     keep_as_.reset();
     show_list(loaded.list); // the cleared table unless the file was read
     if (loaded.status == XmlLoadStatus::Malformed || loaded.status == XmlLoadStatus::Unreadable)
@@ -207,7 +207,7 @@ void FrameListWindow::show_list(const FrameList& list)
 
 FrameList FrameListWindow::current_list() const
 {
-    FrameList list(*spec_.format);
+    FrameList list(*kind_.format);
     for (int r = 1; r <= kFrameRows; ++r)
         for (int c = 1; c <= list.columns(); ++c) list.set_cell(r, c, grid_->cell(r, c));
     return list;
@@ -215,7 +215,7 @@ FrameList FrameListWindow::current_list() const
 
 bool FrameListWindow::Controllo_dati()
 {
-    if (const std::optional<std::string> refused = spec_.check(current_list(), state_.Lang_Table)) {
+    if (const std::optional<std::string> refused = kind_.check(current_list(), state_.Lang_Table)) {
         dialogs_.error(this, qs(*refused));
         return false;
     }
@@ -226,7 +226,7 @@ void FrameListWindow::Btn_OKClick()
 {
     commit_open_edit();
     if (!Controllo_dati()) return;
-    const std::filesystem::path& file = state_.*spec_.file;
+    const std::filesystem::path& file = state_.*kind_.file;
     if (!keep_unreadable_file(this, dialogs_, file, keep_as_)) return;
     std::string error;
     if (!save_frame_list(file, current_list(), error)) {
@@ -241,7 +241,7 @@ void FrameListWindow::Btn_DelRowClick()
     commit_open_edit();
     const int row = grid_->current_row();
     if (row < 1) return;
-    if (dialogs_.question(this, qs(state_.text(spec_.delete_question_entry)) + QString::number(row)))
+    if (dialogs_.question(this, qs(state_.text(kind_.delete_question_entry)) + QString::number(row)))
         Table_Delete_Row(row, *grid_);
 }
 
@@ -298,7 +298,7 @@ bool FrameListWindow::eventFilter(QObject* watched, QEvent* event)
 void FrameListWindow::cell_clicked(int row, int col)
 {
     grid_->toggle_check(row + 1, col + 1);
-    if (spec_.fit_on_single_click) auto_size(row + 1, col + 1);
+    if (kind_.fit_on_single_click) auto_size(row + 1, col + 1);
 }
 
 void FrameListWindow::auto_size(int row, int col)

@@ -19,7 +19,7 @@ struct AppState;
 class Dialogs;
 
 // What sets the receive and the transmit list windows apart.
-struct FrameWindowSpec {
+struct FrameWindowKind {
     const FrameListFormat* format = nullptr;
     std::filesystem::path AppState::*file = nullptr;
     // Caption; then description, OK, Cancel, Delete Row, Insert Row and the
@@ -41,7 +41,7 @@ struct FrameWindowSpec {
 class FrameListWindow : public ConfiguratorWindow {
     Q_OBJECT
 public:
-    FrameListWindow(AppState& state, Dialogs& dialogs, FrameWindowSpec spec, QWidget* parent);
+    FrameListWindow(AppState& state, Dialogs& dialogs, FrameWindowKind kind, QWidget* parent);
     ~FrameListWindow() override;
 
     void Set_Lang() override;
@@ -76,7 +76,7 @@ private:
 
     AppState& state_;
     Dialogs& dialogs_;
-    FrameWindowSpec spec_;
+    FrameWindowKind kind_;
     TitleArea title_;
     QTableWidget* sga = nullptr;
     std::unique_ptr<TableWidgetGrid> grid_;

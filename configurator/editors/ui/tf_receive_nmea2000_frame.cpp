@@ -5,23 +5,23 @@
 
 namespace {
 
-FrameWindowSpec receive_spec()
+FrameWindowKind receive_spec()
 {
     const QColor cyan(0xE0, 0xFA, 0xFE), yellow(0xFF, 0xFF, 0xA8), pink(0xFC, 0xD6, 0xF4), green(0xA8, 0xFF, 0xA8);
-    FrameWindowSpec spec;
-    spec.format = &receive_format();
-    spec.file = &AppState::File_Receive;
-    spec.first_entry = 500;
-    spec.copy_entry = 525;
-    spec.header_hint_entry = 527;
-    spec.button_hint_entry = 537;
-    spec.delete_question_entry = 524;
-    spec.client_width = 848;
-    spec.widths = {40, 65, 95, 115, 75, 65, 71, 75, 75, 64, 84};
-    spec.colours = {cyan, cyan, yellow, yellow, yellow, yellow, pink, green, green, Qt::white};
-    spec.fit_on_single_click = false;
-    spec.check = &Controllo_dati_Receive;
-    return spec;
+    FrameWindowKind kind;
+    kind.format = &receive_format();
+    kind.file = &AppState::File_Receive;
+    kind.first_entry = 500;
+    kind.copy_entry = 525;
+    kind.header_hint_entry = 527;
+    kind.button_hint_entry = 537;
+    kind.delete_question_entry = 524;
+    kind.client_width = 848;
+    kind.widths = {40, 65, 95, 115, 75, 65, 71, 75, 75, 64, 84};
+    kind.colours = {cyan, cyan, yellow, yellow, yellow, yellow, pink, green, green, Qt::white};
+    kind.fit_on_single_click = false;
+    kind.check = &Controllo_dati_Receive;
+    return kind;
 }
 
 } // namespace

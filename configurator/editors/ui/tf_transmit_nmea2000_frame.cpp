@@ -5,23 +5,23 @@
 
 namespace {
 
-FrameWindowSpec transmit_spec()
+FrameWindowKind transmit_spec()
 {
     const QColor cyan(0xE0, 0xFA, 0xFE), green(0xA8, 0xFF, 0xA8);
-    FrameWindowSpec spec;
-    spec.format = &transmit_format();
-    spec.file = &AppState::File_Transmit;
-    spec.first_entry = 600;
-    spec.copy_entry = 621;
-    spec.header_hint_entry = 623;
-    spec.button_hint_entry = 631;
-    spec.delete_question_entry = 620;
-    spec.client_width = 780;
-    spec.widths = {40, 65, 65, 95, 75, 80, 60, 64, 210};
-    spec.colours = {cyan, cyan, cyan, green, green, green, green, Qt::white};
-    spec.fit_on_single_click = true;
-    spec.check = &Controllo_dati_Transmit;
-    return spec;
+    FrameWindowKind kind;
+    kind.format = &transmit_format();
+    kind.file = &AppState::File_Transmit;
+    kind.first_entry = 600;
+    kind.copy_entry = 621;
+    kind.header_hint_entry = 623;
+    kind.button_hint_entry = 631;
+    kind.delete_question_entry = 620;
+    kind.client_width = 780;
+    kind.widths = {40, 65, 65, 95, 75, 80, 60, 64, 210};
+    kind.colours = {cyan, cyan, cyan, green, green, green, green, Qt::white};
+    kind.fit_on_single_click = true;
+    kind.check = &Controllo_dati_Transmit;
+    return kind;
 }
 
 } // namespace
