@@ -5,6 +5,8 @@
 #include "configurator/shell/app_state.h"
 #include "configurator/shell/ui/dialogs.h"
 
+#include "configurator/shell/ui/window_style.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,23 +21,10 @@ namespace {
 constexpr int kBaudEntries = 9;
 constexpr int kDefaultBaud = 5;
 
-template <class W>
-W* make(QWidget* parent, const char* name, int left, int top, int width = -1, int height = -1)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    if (width < 0) {
-        w->move(left, top);
-    } else {
-        w->setGeometry(left, top, width, height);
-    }
-    return w;
-}
-
 QToolButton* make_toggle(QWidget* group, const char* name, const QString& sign)
 {
     using namespace par_gen_layout;
-    auto* b = make<QToolButton>(group, name, kToggleLeft, kToggleTop, kToggleSize, kToggleSize);
+    auto* b = make_control<QToolButton>(group, name, kToggleLeft, kToggleTop, kToggleSize, kToggleSize);
     b->setText(sign);
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(true);
@@ -62,37 +51,37 @@ TFParGen::TFParGen(AppState& state, Dialogs& dialogs, QWidget* parent)
 void TFParGen::build_controls()
 {
     using namespace par_gen_layout;
-    GB_NMEA2000 = make<QGroupBox>(this, "GB_NMEA2000", kGroupLeft, kNmeaTop, kGroupWidth, 159);
-    L_NMEA2000_Baud = make<QLabel>(GB_NMEA2000, "L_NMEA2000_Baud", 18, 24);
-    CB_Baud_NMEA2000 = make<QComboBox>(GB_NMEA2000, "CB_Baud_NMEA2000", 85, 21, 191, 22);
+    GB_NMEA2000 = make_control<QGroupBox>(this, "GB_NMEA2000", kGroupLeft, kNmeaTop, kGroupWidth, 159);
+    L_NMEA2000_Baud = make_control<QLabel>(GB_NMEA2000, "L_NMEA2000_Baud", 18, 24);
+    CB_Baud_NMEA2000 = make_control<QComboBox>(GB_NMEA2000, "CB_Baud_NMEA2000", 85, 21, 191, 22);
     CB_Baud_NMEA2000->addItems({"10K", "20K", "50K", "100K", "125K", "250K", "500K", "800K", "1000K"});
     CB_Baud_NMEA2000->setCurrentIndex(kDefaultBaud);
-    L_NMEA2000_TO = make<QLabel>(GB_NMEA2000, "L_NMEA2000_TO", 16, 58);
-    E_TO_NMEA2000 = make<QLineEdit>(GB_NMEA2000, "E_TO_NMEA2000", 148, 55, 127, 21);
+    L_NMEA2000_TO = make_control<QLabel>(GB_NMEA2000, "L_NMEA2000_TO", 16, 58);
+    E_TO_NMEA2000 = make_control<QLineEdit>(GB_NMEA2000, "E_TO_NMEA2000", 148, 55, 127, 21);
     E_TO_NMEA2000->setText(QStringLiteral("0"));
-    CB_En_Peer_NMEA2000 = make<QCheckBox>(GB_NMEA2000, "CB_En_Peer_NMEA2000", 16, 92, 259, 17);
-    L_NMEA2000_ID = make<QLabel>(GB_NMEA2000, "L_NMEA2000_ID", 16, 126);
-    E_ID_NMEA2000 = make<QLineEdit>(GB_NMEA2000, "E_ID_NMEA2000", 148, kIdNmeaTop, 127, kIdNmeaHeight);
+    CB_En_Peer_NMEA2000 = make_control<QCheckBox>(GB_NMEA2000, "CB_En_Peer_NMEA2000", 16, 92, 259, 17);
+    L_NMEA2000_ID = make_control<QLabel>(GB_NMEA2000, "L_NMEA2000_ID", 16, 126);
+    E_ID_NMEA2000 = make_control<QLineEdit>(GB_NMEA2000, "E_ID_NMEA2000", 148, kIdNmeaTop, 127, kIdNmeaHeight);
     E_ID_NMEA2000->setText(QStringLiteral("0"));
     Btn_NMEA2000_Collapse = make_toggle(GB_NMEA2000, "Btn_NMEA2000_Collapse", QStringLiteral("-"));
     Btn_NMEA2000_Expande = make_toggle(GB_NMEA2000, "Btn_NMEA2000_Expande", QStringLiteral("+"));
 
-    GB_PROFIBUS_Slave = make<QGroupBox>(this, "GB_PROFIBUS_Slave", kGroupLeft, 235, kGroupWidth, 124);
-    L_PROFI_Slave_ID_Dev = make<QLabel>(GB_PROFIBUS_Slave, "L_PROFI_Slave_ID_Dev", 16, 24);
-    E_ID_DEV_PROFI_Slave = make<QLineEdit>(GB_PROFIBUS_Slave, "E_ID_DEV_PROFI_Slave", 84, 21, 192, 21);
+    GB_PROFIBUS_Slave = make_control<QGroupBox>(this, "GB_PROFIBUS_Slave", kGroupLeft, 235, kGroupWidth, 124);
+    L_PROFI_Slave_ID_Dev = make_control<QLabel>(GB_PROFIBUS_Slave, "L_PROFI_Slave_ID_Dev", 16, 24);
+    E_ID_DEV_PROFI_Slave = make_control<QLineEdit>(GB_PROFIBUS_Slave, "E_ID_DEV_PROFI_Slave", 84, 21, 192, 21);
     // The design value; a missing file shows 10 instead.
     E_ID_DEV_PROFI_Slave->setText(QStringLiteral("0"));
-    L_PROFI_Slave_Baud = make<QLabel>(GB_PROFIBUS_Slave, "L_PROFI_Slave_Baud", 17, 58);
-    CB_Baud_PROFI_Slave = make<QComboBox>(GB_PROFIBUS_Slave, "CB_Baud_PROFI_Slave", 84, 55, 191, 22);
+    L_PROFI_Slave_Baud = make_control<QLabel>(GB_PROFIBUS_Slave, "L_PROFI_Slave_Baud", 17, 58);
+    CB_Baud_PROFI_Slave = make_control<QComboBox>(GB_PROFIBUS_Slave, "CB_Baud_PROFI_Slave", 84, 55, 191, 22);
     CB_Baud_PROFI_Slave->addItem(QStringLiteral("Auto Baudrate"));
     CB_Baud_PROFI_Slave->setEnabled(false);
-    CB_Module_PROFI_Slave = make<QCheckBox>(GB_PROFIBUS_Slave, "CB_Module_PROFI_Slave", 16, kModuleTop, 259,
+    CB_Module_PROFI_Slave = make_control<QCheckBox>(GB_PROFIBUS_Slave, "CB_Module_PROFI_Slave", 16, kModuleTop, 259,
                                             kModuleHeight);
     Btn_PROFIBUS_Slave_Collapse = make_toggle(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Collapse", QStringLiteral("-"));
     Btn_PROFIBUS_Slave_Expande = make_toggle(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Expande", QStringLiteral("+"));
 
-    Btn_OK = make<QPushButton>(this, "Btn_OK", 71, 372, 112, 28);
-    Btn_Cancel = make<QPushButton>(this, "Btn_Cancel", 192, 372, 112, 28);
+    Btn_OK = make_control<QPushButton>(this, "Btn_OK", 71, 372, 112, 28);
+    Btn_Cancel = make_control<QPushButton>(this, "Btn_Cancel", 192, 372, 112, 28);
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
 

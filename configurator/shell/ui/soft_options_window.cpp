@@ -18,15 +18,6 @@
 
 namespace {
 
-template <class W>
-W* make(QWidget* parent, const char* name, int left, int top)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->move(left, top);
-    return w;
-}
-
 // Slot k (0-based) of the language page: pictures and names in two columns.
 constexpr int Flag_Left[6] = {24, 26, 24, 254, 254, 254};
 constexpr int Flag_Top[6] = {40, 94, 148, 40, 94, 148};
@@ -45,7 +36,7 @@ TFSoftOptions::TFSoftOptions(AppState& state, Dialogs& dialogs, VersionChecker& 
     setModal(true);
     L_SW_Desc_ = make_title_area(this, QString::fromLatin1(AppState::SW_Code)).L_SW_Desc;
 
-    PC_Options_ = make<QTabWidget>(this, "PC_Options", 8, 72);
+    PC_Options_ = make_control<QTabWidget>(this, "PC_Options", 8, 72);
     PC_Options_->resize(493, 256);
     TS_Language_ = new QWidget;
     TS_Language_->setObjectName(QStringLiteral("TS_Language"));
@@ -60,9 +51,9 @@ TFSoftOptions::TFSoftOptions(AppState& state, Dialogs& dialogs, VersionChecker& 
     build_connection_tab(con);
     build_settings_tab(soft);
 
-    Btn_OK_ = make<QPushButton>(this, "Btn_OK", 318, 334);
+    Btn_OK_ = make_control<QPushButton>(this, "Btn_OK", 318, 334);
     Btn_OK_->resize(88, 28);
-    Btn_Cancel_ = make<QPushButton>(this, "Btn_Cancel", 413, 334);
+    Btn_Cancel_ = make_control<QPushButton>(this, "Btn_Cancel", 413, 334);
     Btn_Cancel_->resize(88, 28);
     connect(Btn_OK_, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -72,13 +63,13 @@ TFSoftOptions::TFSoftOptions(AppState& state, Dialogs& dialogs, VersionChecker& 
 
 void TFSoftOptions::build_language_tab(QWidget* tab)
 {
-    L_Sel_Lang_ = make<QLabel>(tab, "L_Sel_Lang", 12, 11);
+    L_Sel_Lang_ = make_control<QLabel>(tab, "L_Sel_Lang", 12, 11);
     for (int k = 0; k < Lang_Slots; ++k) {
         const QByteArray n = QByteArray::number(k + 1);
-        I_L_[k] = make<QLabel>(tab, ("I_L" + n).constData(), Flag_Left[k], Flag_Top[k]);
+        I_L_[k] = make_control<QLabel>(tab, ("I_L" + n).constData(), Flag_Left[k], Flag_Top[k]);
         I_L_[k]->resize(48, 48);
         I_L_[k]->setScaledContents(true);
-        L_L_[k] = make<QLabel>(tab, ("L_L" + n).constData(), k < 3 ? 80 : 310, Name_Top[k % 3]);
+        L_L_[k] = make_control<QLabel>(tab, ("L_L" + n).constData(), k < 3 ? 80 : 310, Name_Top[k % 3]);
         L_L_[k]->resize(150, 16);
         for (QLabel* w : {I_L_[k], L_L_[k]}) {
             w->setProperty("slot", k + 1);
@@ -86,20 +77,20 @@ void TFSoftOptions::build_language_tab(QWidget* tab)
             w->installEventFilter(this);
         }
     }
-    L_Page_Lang_ = make<QLabel>(tab, "L_Page_Lang", 220, 212);
-    Btn_Prev_ = make<QPushButton>(tab, "Btn_Prev", 12, 204);
-    Btn_Next_ = make<QPushButton>(tab, "Btn_Next", 379, 205);
+    L_Page_Lang_ = make_control<QLabel>(tab, "L_Page_Lang", 220, 212);
+    Btn_Prev_ = make_control<QPushButton>(tab, "Btn_Prev", 12, 204);
+    Btn_Next_ = make_control<QPushButton>(tab, "Btn_Next", 379, 205);
     connect(Btn_Prev_, &QPushButton::clicked, this, [this] { Btn_NextClick(false); });
     connect(Btn_Next_, &QPushButton::clicked, this, [this] { Btn_NextClick(true); });
 }
 
 void TFSoftOptions::build_connection_tab(QWidget* tab)
 {
-    CB_En_Con_ = make<QCheckBox>(tab, "CB_En_Con", 12, 16);
-    CB_Update_ = make<QCheckBox>(tab, "CB_Update", 36, 47);
-    Btn_Check_Update_ = make<QPushButton>(tab, "Btn_Check_Update", 36, 78);
+    CB_En_Con_ = make_control<QCheckBox>(tab, "CB_En_Con", 12, 16);
+    CB_Update_ = make_control<QCheckBox>(tab, "CB_Update", 36, 47);
+    Btn_Check_Update_ = make_control<QPushButton>(tab, "Btn_Check_Update", 36, 78);
     Btn_Check_Update_->resize(204, 28);
-    LL_Check_Update_ = make<QLabel>(tab, "LL_Check_Update", 40, 120);
+    LL_Check_Update_ = make_control<QLabel>(tab, "LL_Check_Update", 40, 120);
     LL_Check_Update_->setTextFormat(Qt::RichText);
     LL_Check_Update_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     LL_Check_Update_->setOpenExternalLinks(false);
@@ -112,8 +103,8 @@ void TFSoftOptions::build_connection_tab(QWidget* tab)
 
 void TFSoftOptions::build_settings_tab(QWidget* tab)
 {
-    CB_Soft_Set_Jump_Table_ = make<QCheckBox>(tab, "CB_Soft_Set_Jump_Table", 12, 16);
-    CB_DoubleClick_Auto_Size_ = make<QCheckBox>(tab, "CB_DoubleClick_Auto_Size", 12, 39);
+    CB_Soft_Set_Jump_Table_ = make_control<QCheckBox>(tab, "CB_Soft_Set_Jump_Table", 12, 16);
+    CB_DoubleClick_Auto_Size_ = make_control<QCheckBox>(tab, "CB_DoubleClick_Auto_Size", 12, 39);
 }
 
 QString TFSoftOptions::tr_text(int index) const

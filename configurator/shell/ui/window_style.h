@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QWidget>
 #include <string>
 
 class QLabel;
@@ -17,6 +18,21 @@ void apply_window_style(QWidget* window);
 
 // Creates L_SW_Code at (16, 8) and L_SW_Desc at (16, 42) as children of `window`.
 TitleArea make_title_area(QWidget* window, const QString& sw_code);
+
+// A control with the object name the product gives it (tests find controls
+// by it), placed at (left, top) and, when a width is given, sized too.
+template <class W>
+W* make_control(QWidget* parent, const char* name, int left, int top, int width = -1, int height = -1)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    if (width < 0) {
+        w->move(left, top);
+    } else {
+        w->setGeometry(left, top, width, height);
+    }
+    return w;
+}
 
 // UTF-8 text of the logic layer to a Qt string.
 inline QString qs(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }

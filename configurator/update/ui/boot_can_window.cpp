@@ -11,19 +11,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-namespace {
-
-template <typename W>
-W* make(QWidget* parent, const char* name, int left, int top)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->move(left, top);
-    return w;
-}
-
-} // namespace
-
 TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolStarter starter, QWidget* parent)
     : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs), ports_(std::move(ports)),
       starter_(std::move(starter))
@@ -35,40 +22,40 @@ TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolSt
     apply_window_style(this);
     setFixedSize(350, 233);
 
-    P_Title = make<QWidget>(this, "P_Title", 0, 0);
+    P_Title = make_control<QWidget>(this, "P_Title", 0, 0);
     P_Title->resize(350, 69);
     const TitleArea title = make_title_area(P_Title, QString::fromLatin1(AppState::SW_Code));
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
-    L_COM_List = make<QLabel>(this, "L_COM_List", 16, 75);
-    CB_Com = make<QComboBox>(this, "CB_Com", 36, 97);
+    L_COM_List = make_control<QLabel>(this, "L_COM_List", 16, 75);
+    CB_Com = make_control<QComboBox>(this, "CB_Com", 36, 97);
     CB_Com->setEditable(true); // a device path (a udev link, the simulator's pty) may be typed
     CB_Com->resize(150, 22);
-    Btn_COM_List = make<QPushButton>(this, "Btn_COM_List", 191, 94);
+    Btn_COM_List = make_control<QPushButton>(this, "Btn_COM_List", 191, 94);
     Btn_COM_List->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     Btn_COM_List->resize(28, 28);
-    L_Baud = make<QLabel>(this, "L_Baud", 16, 136);
-    CB_CAN_Search = make<QComboBox>(this, "CB_CAN_Search", 36, 158);
+    L_Baud = make_control<QLabel>(this, "L_Baud", 16, 136);
+    CB_CAN_Search = make_control<QComboBox>(this, "CB_CAN_Search", 36, 158);
     CB_CAN_Search->resize(150, 22);
 
-    L_Options = make<QLabel>(this, "L_Options", 16, 75);
-    CB_Firmware = make<QCheckBox>(this, "CB_Firmware", 36, 96);
-    CB_Read_Firm = make<QCheckBox>(this, "CB_Read_Firm", 56, 119);
-    CB_Conf = make<QCheckBox>(this, "CB_Conf", 36, 142);
-    CB_Read_Conf = make<QCheckBox>(this, "CB_Read_Conf", 56, 165);
+    L_Options = make_control<QLabel>(this, "L_Options", 16, 75);
+    CB_Firmware = make_control<QCheckBox>(this, "CB_Firmware", 36, 96);
+    CB_Read_Firm = make_control<QCheckBox>(this, "CB_Read_Firm", 56, 119);
+    CB_Conf = make_control<QCheckBox>(this, "CB_Conf", 36, 142);
+    CB_Read_Conf = make_control<QCheckBox>(this, "CB_Read_Conf", 56, 165);
     for (QCheckBox* box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf}) {
         box->setChecked(true);
         box->resize(280, 20);
     }
 
-    P_Button = make<QWidget>(this, "P_Button", 0, 233 - 40);
+    P_Button = make_control<QWidget>(this, "P_Button", 0, 233 - 40);
     P_Button->resize(350, 40);
-    Btn_Update = make<QPushButton>(P_Button, "Btn_Update", 16, 8);
+    Btn_Update = make_control<QPushButton>(P_Button, "Btn_Update", 16, 8);
     Btn_Update->resize(180, 25);
-    Btn_Cancel = make<QPushButton>(P_Button, "Btn_Cancel", 180, 8);
+    Btn_Cancel = make_control<QPushButton>(P_Button, "Btn_Cancel", 180, 8);
     Btn_Cancel->resize(75, 25);
-    Btn_Next = make<QPushButton>(P_Button, "Btn_Next", 264, 8);
+    Btn_Next = make_control<QPushButton>(P_Button, "Btn_Next", 264, 8);
     Btn_Next->resize(75, 25);
 
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBootCAN::Btn_COM_ListClick);
