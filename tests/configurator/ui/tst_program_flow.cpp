@@ -101,6 +101,20 @@ private slots:
         QVERIFY(w.Update_Device);
     }
 
+    void a_language_change_reaches_every_window()
+    {
+        state->Lang_Table.apply_lines({"STR0400 = Comunicazione", "STR0500 = Ricezione", "STR0600 = Trasmissione",
+                                       "STR1000 = Aggiornamento", "STR0100 = Nuova", "STR0300 = Opzioni"});
+        program->main_window().Change_Language();
+        const ProgramWindows& w = program->windows();
+        QCOMPARE(w.FParGen->windowTitle(), QStringLiteral("Comunicazione"));
+        QCOMPARE(w.FReceive_NMEA2000_Frame->windowTitle(), QStringLiteral("Ricezione"));
+        QCOMPARE(w.FTransmit_NMEA2000_Frame->windowTitle(), QStringLiteral("Trasmissione"));
+        QCOMPARE(w.FBootCAN->windowTitle(), QStringLiteral("Aggiornamento"));
+        QCOMPARE(w.FNew_Project->windowTitle(), QStringLiteral("Nuova"));
+        QCOMPARE(w.FSoftOptions->windowTitle(), QStringLiteral("Opzioni"));
+    }
+
     void from_new_project_to_gsd_and_image()
     {
         create_project(QStringLiteral("Harbour"));
