@@ -64,12 +64,16 @@ TEST_F(LinkPty, SetupSendsTheSixLinesAtIndexEight)
 
 TEST_F(LinkPty, SilenceWaitJoinsAReportSplitOverTwoWrites)
 {
+    // A generous quiet time, so a busy machine cannot stretch the gap
+    // between the two writes past it.
+    timing_.silence_quiet_polls = 40;
+    ConverterLink link(*port_, timing_);
     std::thread writer([&] {
         peer_.write("PR=220559FF 30343130");
-        std::this_thread::sleep_for(7ms); // shorter than the quiet time
+        std::this_thread::sleep_for(7ms); // far shorter than the quiet time
         peer_.write("30303030\r\n");
     });
-    const std::string text = link_.silence_wait();
+    const std::string text = link.silence_wait();
     writer.join();
     EXPECT_EQ(text, "PR=220559FF 3034313030303030\r\n");
 }
