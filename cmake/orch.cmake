@@ -11,6 +11,12 @@ if(ORCH_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+if(ORCH_FUZZ)
+  # Coverage for libFuzzer on every library, with the sanitizers catching what it finds.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 find_program(ORCH_CCACHE ccache)
 if(ORCH_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ORCH_CCACHE})
