@@ -87,7 +87,8 @@ function(orch_gtests name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE ORCH_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                              ORCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
+  # Plain case names: a dump of the parameter bytes helps nobody reading the log.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # orch_qtests(LABEL label DIRS dir... LIBS lib...) : one Qt Test executable per
