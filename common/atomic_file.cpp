@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,22 +35,23 @@ bool write_all(int fd, std::string_view bytes)
 WriteResult write_file_atomic(const fs::path& target, std::string_view bytes)
 {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    // A new file is created 0644 and the kernel applies the umask; a replaced
+    // file keeps its permissions. (Reading the umask would mean setting it,
+    // which races with other threads creating files.)
+    struct stat old_stat {};
+    const bool replacing = ::stat(target.c_str(), &old_stat) == 0;
+    std::string temp;
+    int fd = -1;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = (folder / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp")).string();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return failure(target, "cannot create a temporary file", errno);
 
-    // A replaced file keeps its permissions; a new one gets the usual 0644 less the umask.
-    struct stat old_stat {};
-    mode_t mode = 0644;
-    if (::stat(target.c_str(), &old_stat) == 0) {
-        mode = old_stat.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-
-    if (!write_all(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+    const bool mode_kept = !replacing || ::fchmod(fd, old_stat.st_mode & 07777) == 0;
+    if (!mode_kept || !write_all(fd, bytes) || ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());

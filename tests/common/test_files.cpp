@@ -4,6 +4,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -127,4 +128,20 @@ TEST(AtomicFile, TargetThatIsAFolderFailsAndLeavesIt)
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicFile, NewFileFollowsTheUmaskAndAReplacedFileKeepsItsMode)
+{
+    TempDir dir;
+    const mode_t old_mask = ::umask(027);
+    const WriteResult fresh = write_file_atomic(dir / "new.xml", "a");
+    ::umask(old_mask);
+    ASSERT_TRUE(fresh.ok) << fresh.error;
+    EXPECT_EQ(fs::status(dir / "new.xml").permissions(), fs::perms(0640));
+
+    spit(dir / "kept.xml", "old");
+    fs::permissions(dir / "kept.xml", fs::perms(0600));
+    ASSERT_TRUE(write_file_atomic(dir / "kept.xml", "new"));
+    EXPECT_EQ(fs::status(dir / "kept.xml").permissions(), fs::perms(0600));
+    EXPECT_EQ(slurp(dir / "kept.xml"), "new");
 }
