@@ -76,3 +76,11 @@ std::int32_t Text_To_Number(std::string_view text, std::int32_t default_value)
     if (value > INT32_MAX || value < INT32_MIN) return default_value;
     return static_cast<std::int32_t>(value);
 }
+
+std::optional<std::int32_t> Try_Text_To_Number(std::string_view text)
+{
+    // Two different defaults agree only when the text itself converted.
+    const std::int32_t a = Text_To_Number(text, 0);
+    if (a != Text_To_Number(text, -1)) return std::nullopt;
+    return a;
+}

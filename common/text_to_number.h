@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // The one conversion of user texts to whole numbers, shared by the editors'
@@ -9,3 +10,7 @@
 // "0X", "x" or "X" taken as a 32-bit pattern ($FFFFFFFF is -1). The digits
 // must run to the end of the text. Anything else gives default_value.
 std::int32_t Text_To_Number(std::string_view text, std::int32_t default_value);
+
+// The same reading, for callers that must tell "not a number" apart from any
+// value: nothing when the text does not convert.
+std::optional<std::int32_t> Try_Text_To_Number(std::string_view text);

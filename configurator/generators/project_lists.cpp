@@ -36,11 +36,7 @@ std::vector<pugi::xml_node> list_rows(const pugi::xml_node& root, std::size_t li
 std::optional<std::int32_t> whole_number(const char* text)
 {
     if (!text) return std::nullopt;
-    // Two different defaults agree only when the text itself converted.
-    const std::int32_t a = Text_To_Number(text, 0);
-    const std::int32_t b = Text_To_Number(text, -1);
-    if (a != b) return std::nullopt;
-    return a;
+    return Try_Text_To_Number(text);
 }
 
 std::string row_prefix(const std::filesystem::path& file, std::size_t index)

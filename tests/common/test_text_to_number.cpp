@@ -15,6 +15,10 @@ TEST_P(TextToNumber, ConvertsOrGivesDefault)
 {
     const Case& c = GetParam();
     EXPECT_EQ(Text_To_Number(c.text, -7), c.expected) << "text: [" << c.text << "]";
+    // -7 marks "not a number" in the table; no case converts to -7 itself.
+    const auto tried = Try_Text_To_Number(c.text);
+    if (c.expected == -7) EXPECT_FALSE(tried.has_value()) << c.text;
+    else EXPECT_EQ(tried, c.expected) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
