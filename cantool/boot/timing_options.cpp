@@ -7,6 +7,10 @@ namespace {
 
 using Setter = std::function<void(Timing&, int)>;
 
+// Ten minutes, or as many polls: beyond that a figure only disables the
+// bounds it feeds (and the limits computed from it could overflow).
+constexpr int kMaxTimingValue = 600000;
+
 Setter ms_field(Timing::ms Timing::*field)
 {
     return [field](Timing& t, int v) { t.*field = Timing::ms(v); };
@@ -48,6 +52,9 @@ Timing timing_from_options(const ToolOptions& options, std::vector<std::string>&
     for (const auto& [name, value] : options.timing) {
         const auto it = setters().find(name);
         if (it == setters().end()) errors.push_back("unknown timing: --timing-" + name);
+        else if (value < 0 || value > kMaxTimingValue)
+            errors.push_back("--timing-" + name + ": " + std::to_string(value) + " is outside 0 to " +
+                             std::to_string(kMaxTimingValue));
         else it->second(t, value);
     }
     return t;

@@ -25,10 +25,7 @@ const QString kProtection = QStringLiteral("Error! Protection isn't correct");
 // A text the way Text_To_Number reads it; nothing when it is not a number.
 std::optional<std::int32_t> number_of(const QString& text)
 {
-    const std::string s = text.toStdString();
-    const std::int32_t a = Text_To_Number(s, 0);
-    if (a != 0) return a;
-    return Text_To_Number(s, 1) == 0 ? std::optional<std::int32_t>(0) : std::nullopt;
+    return Try_Text_To_Number(text.toStdString());
 }
 
 QString hex8(std::uint32_t v)
@@ -65,7 +62,16 @@ bool TFMain::wait_for_worker(std::chrono::milliseconds limit, bool transfer)
     const bool ended = wait_worker(*worker_, limit, [this](std::chrono::milliseconds d) { pump(d); });
     if (transfer) T_AutoTimer();
     T_Auto->stop();
-    if (!ended && !closing_) messages_.error(this, QStringLiteral("The converter did not finish the request in time"));
+    if (!ended) {
+        // The wait stopped the worker: this connection serves nothing more.
+        // Say so, so that every later button asks for a new Connect instead
+        // of silently doing nothing.
+        Do_init = false;
+        Protection_OK = false;
+        LStatusCOMPort->setText(QStringLiteral("Error!!"));
+        if (!closing_)
+            messages_.error(this, QStringLiteral("The converter did not finish the request in time. Connect the COM port again."));
+    }
     return ended;
 }
 

@@ -125,6 +125,15 @@ TEST(CommandLineTiming, ProductPacingUnlessAskedOtherwise)
     timing_from_options(read_command_line({"--timing-boot=5"}).options, errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("--timing-boot"), std::string::npos);
+
+    // A figure so large that it only switches a bound off is refused.
+    errors.clear();
+    const Timing bounded = timing_from_options(
+        read_command_line({"--timing-block_retry_limit=2147483647", "--timing-io_limit=600000"}).options, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("block_retry_limit"), std::string::npos);
+    EXPECT_EQ(bounded.block_retry_limit, Timing{}.block_retry_limit);
+    EXPECT_EQ(bounded.io_limit, Timing::ms(600000));
 }
 
 TEST(CommandLineTiming, HelpListsEveryName)
