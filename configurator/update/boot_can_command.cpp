@@ -1,5 +1,7 @@
 #include "configurator/update/boot_can_command.h"
 
+#include "configurator/generators/bank_compiler.h"
+
 std::vector<std::string> boot_can_arguments(const BootCanChoice& c, const std::filesystem::path& Path_Master,
                                             const std::filesystem::path& Proj_Path)
 {
@@ -11,7 +13,8 @@ std::vector<std::string> boot_can_arguments(const BootCanChoice& c, const std::f
         c.configuration ? "PW" : "NO",
         c.read_configuration ? "PR" : "NO",
         (Path_Master / "sim40918.sim").string(),
-        (Proj_Path / "bin" / "bank.bin").string(),
+        // The very file Update Device has just written, whatever the case of its folder.
+        bank_path(Proj_Path).string(),
     };
 }
 

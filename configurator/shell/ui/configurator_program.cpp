@@ -28,7 +28,10 @@ ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem:
     windows.FReceive_NMEA2000_Frame = new TFReceive_NMEA2000_Frame(state, dialogs, main);
     windows.FTransmit_NMEA2000_Frame = new TFTransmit_NMEA2000_Frame(state, dialogs, main);
     if (!ports) ports = [] { return EnumPorts(); };
-    if (!start_tool) start_tool = [](const QString& program, const QStringList& args) { Start_Program(program, args, 0); };
+    if (!start_tool)
+        start_tool = [](const QString& program, const QStringList& args) {
+            return Start_Program(program, args, 0) != StartProgramResult::FailedToStart;
+        };
     windows.FBootCAN = new TFBootCAN(state, dialogs, std::move(ports), std::move(start_tool), main);
 
     windows.Create_GSD = [main, &state, &dialogs] { Create_GSD(main, state, dialogs); };

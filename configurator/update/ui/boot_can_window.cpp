@@ -168,5 +168,8 @@ QString TFBootCAN::command_text() const
 void TFBootCAN::Btn_UpdateClick()
 {
     // The window stays open on page 2; the user closes it.
-    if (starter_) starter_(qs(boot_can_program(state_.program_folder()).string()), arguments());
+    const QString program = qs(boot_can_program(state_.program_folder()).string());
+    // Nothing else would tell the user: the device would look updated.
+    if (starter_ && !starter_(program, arguments()))
+        dialogs_.error(this, QStringLiteral("The CAN update tool could not be started: ") + program);
 }

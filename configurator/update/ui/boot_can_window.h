@@ -24,8 +24,8 @@ class TFBootCAN final : public ConfiguratorWindow {
 public:
     using PortLister = std::function<std::vector<std::string>()>;
     // The main window's Start_Program: starts the program with its argument
-    // list and waits for it.
-    using ToolStarter = std::function<void(const QString& program, const QStringList& args)>;
+    // list and waits for it; false when the program could not be started.
+    using ToolStarter = std::function<bool(const QString& program, const QStringList& args)>;
 
     TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolStarter starter,
               QWidget* parent = nullptr);

@@ -29,7 +29,10 @@ class TstBootCan : public QObject {
     {
         return std::make_unique<TFBootCAN>(
             state, dialogs, [this] { return ports; },
-            [this](const QString& program, const QStringList& args) { started.push_back({program, args}); });
+            [this](const QString& program, const QStringList& args) {
+                started.push_back({program, args});
+                return true;
+            });
     }
 
     template <typename T>

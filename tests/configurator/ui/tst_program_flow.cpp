@@ -54,6 +54,7 @@ class TstProgramFlow : public QObject {
         QStringList args;
     };
     std::vector<Started> started;
+    bool tool_starts = true;
 
     void click_step(const char* button, std::function<void(QDialog*)> in_window = {})
     {
@@ -81,10 +82,14 @@ private slots:
         state = std::make_unique<AppState>();
         dialogs = std::make_unique<RecordingDialogs>();
         started.clear();
+        tool_starts = true;
         program = std::make_unique<ConfiguratorProgram>(
             *state, dir->path(), *dialogs, no_check, MakerSite{},
             [] { return std::vector<std::string>{"ttyUSB0", "ttyUSB1"}; },
-            [this](const QString& p, const QStringList& a) { started.push_back({p, a}); });
+            [this](const QString& p, const QStringList& a) {
+                started.push_back({p, a});
+                return tool_starts;
+            });
         state->Path_Program = dir->path() / "program folder";
         program->main_window().show();
     }
@@ -175,6 +180,20 @@ private slots:
         QVERIFY2(!modal.handled, "the update window opened although bank.bin was not written");
         QCOMPARE(dialogs->errors().size(), 1);
         QVERIFY(started.empty());
+    }
+
+    void a_tool_that_does_not_start_is_reported()
+    {
+        tool_starts = false;
+        create_project(QStringLiteral("P2"));
+        click_step("Btn_CreateBin", [](QDialog* window) {
+            QTest::mouseClick(child<QPushButton>(window, "Btn_Next"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(window, "Btn_Update"), Qt::LeftButton);
+            window->reject();
+        });
+        QCOMPARE(started.size(), std::size_t(1));
+        QCOMPARE(dialogs->errors().size(), 1);
+        QVERIFY(dialogs->errors().front().startsWith(QStringLiteral("The CAN update tool could not be started: ")));
     }
 
     void update_device_leads_to_the_update_window_and_the_tool()
