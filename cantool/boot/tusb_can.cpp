@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cantool/boot/bootloader.h"
+#include "cantool/boot/worker_wait.h"
 #include "cantool/link/converter_link.h"
 #include "cantool/link/converter_text.h"
 #include "common/atomic_file.h"
@@ -416,16 +417,15 @@ int TUSB_CAN::start_go_to_app()
     return post(kGoToApp);
 }
 
-namespace {
-// The search and the start of the application bound themselves (every pause
-// and wait is limited); this only keeps a broken worker from holding a caller.
-constexpr std::chrono::hours kDirectLimit{1};
-} // namespace
-
 int TUSB_CAN::Search_Slave(int baud)
 {
     if (start_search(baud) != 1) return -1;
-    wait_idle(kDirectLimit);
+    // Past the search's own bound the worker is stopped (and joined), so
+    // nothing is read while it could still be writing.
+    if (!wait_idle(search_limit(timing_))) {
+        stop();
+        return -1;
+    }
     if (last_outcome == Outcome::PortError) throw LinkError(last_error);
     return search_result;
 }
@@ -433,6 +433,9 @@ int TUSB_CAN::Search_Slave(int baud)
 void TUSB_CAN::GO_TO_APP()
 {
     if (start_go_to_app() != 1) return;
-    wait_idle(kDirectLimit);
+    if (!wait_idle(single_request_limit(timing_))) {
+        stop();
+        return;
+    }
     if (last_outcome == Outcome::PortError) throw LinkError(last_error);
 }

@@ -106,6 +106,7 @@ public:
 
     // Posts and waits: for callers without a window. A port error is
     // thrown as LinkError; -1 from Search_Slave also when the worker is busy.
+    // A worker that outlives the request's bound is stopped (-1 from the search).
     int Search_Slave(int baud);
     void GO_TO_APP();
 
