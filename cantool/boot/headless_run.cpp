@@ -70,7 +70,7 @@ int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostrea
     LinePrinter printer(out);
     AutoHooks hooks;
     hooks.show = [&](int i, int f, int p) { printer.show(i, f, p); };
-    hooks.progress = [&](const TUSB_CAN& w) { printer.progress(transfer_percent(w)); };
+    hooks.progress = [&](const TUSB_CAN& w) { printer.progress(w.progress_percent()); };
     hooks.port_error = [&](const std::string& text) { err << "Port error: " << text << '\n'; };
 
     std::unique_ptr<TUSB_CAN> worker;

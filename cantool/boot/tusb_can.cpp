@@ -77,11 +77,12 @@ bool TUSB_CAN::wait_idle(std::chrono::milliseconds limit)
 
 int TUSB_CAN::progress_percent() const
 {
-    const std::uint32_t start = indice_memoria_start.load();
-    const std::uint64_t done = indice_memoria.load() - start;
-    const std::uint64_t total = indice_memoria_end.load() - start;
-    if (done == 0 || total == 0) return 0;
-    return static_cast<int>(std::min<std::uint64_t>(100, 100 * done / total));
+    // Signed: an address read before the request set its start is no progress.
+    const std::int64_t start = indice_memoria_start.load();
+    const std::int64_t done = static_cast<std::int64_t>(indice_memoria.load()) - start;
+    const std::int64_t total = static_cast<std::int64_t>(indice_memoria_end.load()) - start;
+    if (done <= 0 || total <= 0) return 0;
+    return static_cast<int>(std::min<std::int64_t>(100, 100 * done / total));
 }
 
 // --- Worker thread -------------------------------------------------------

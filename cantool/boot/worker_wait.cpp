@@ -11,15 +11,6 @@ void plain_pause(milliseconds duration)
     std::this_thread::sleep_for(duration);
 }
 
-int transfer_percent(const TUSB_CAN& w)
-{
-    const std::int64_t start = w.indice_memoria_start.load();
-    const std::int64_t done = static_cast<std::int64_t>(w.indice_memoria.load()) - start;
-    const std::int64_t total = static_cast<std::int64_t>(w.indice_memoria_end.load()) - start;
-    if (done <= 0 || total <= 0) return 0;
-    return static_cast<int>(std::min<std::int64_t>(100, 100 * done / total));
-}
-
 namespace {
 
 // One command out and its answer back, at worst.

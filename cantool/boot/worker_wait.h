@@ -14,9 +14,6 @@ using PauseFn = std::function<void(std::chrono::milliseconds)>;
 // Sleeps on the calling thread (for callers without a window).
 void plain_pause(std::chrono::milliseconds duration);
 
-// 0–100 from the worker's progress fields: trunc(100 × done / total), 0 when
-// either is 0, at most 100.
-int transfer_percent(const TUSB_CAN& worker);
 
 // Longest time one device search may take with this pacing (all nine tries
 // without an answer), with slack for a loaded machine.

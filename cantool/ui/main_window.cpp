@@ -249,7 +249,7 @@ void TFMain::T_AutoTimer()
         T_Auto->stop();
         return;
     }
-    (PB_Auto ? ProgressBar1 : GPB)->setValue(transfer_percent(*worker_));
+    (PB_Auto ? ProgressBar1 : GPB)->setValue(worker_->progress_percent());
     if (!worker_->busy()) T_Auto->stop();
 }
 
@@ -277,7 +277,7 @@ void TFMain::Download_Auto()
     auto_result_ = ::Download_Auto(rq, hooks, worker_);
     if (worker_) {
         Do_init = worker_->res_connessione() == 1;
-        ProgressBar1->setValue(transfer_percent(*worker_));
+        ProgressBar1->setValue(worker_->progress_percent());
     }
     T_Auto->stop();
     auto_done_ = true;

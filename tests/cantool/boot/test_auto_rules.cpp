@@ -71,7 +71,7 @@ TEST(AutoProgress, PercentOfTheTransfer)
         worker.indice_memoria_start = r.start;
         worker.indice_memoria = r.at;
         worker.indice_memoria_end = r.end;
-        EXPECT_EQ(transfer_percent(worker), r.percent) << std::hex << r.at;
+        EXPECT_EQ(worker.progress_percent(), r.percent) << std::hex << r.at;
     }
 }
 
