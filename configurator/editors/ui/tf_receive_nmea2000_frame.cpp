@@ -5,7 +5,7 @@
 
 namespace {
 
-FrameWindowKind receive_spec()
+FrameWindowKind receive_kind()
 {
     const QColor cyan(0xE0, 0xFA, 0xFE), yellow(0xFF, 0xFF, 0xA8), pink(0xFC, 0xD6, 0xF4), green(0xA8, 0xFF, 0xA8);
     FrameWindowKind kind;
@@ -27,7 +27,7 @@ FrameWindowKind receive_spec()
 } // namespace
 
 TFReceive_NMEA2000_Frame::TFReceive_NMEA2000_Frame(AppState& state, Dialogs& dialogs, QWidget* parent)
-    : FrameListWindow(state, dialogs, receive_spec(), parent)
+    : FrameListWindow(state, dialogs, receive_kind(), parent)
 {
     setObjectName(QStringLiteral("FReceive_NMEA2000_Frame"));
 }

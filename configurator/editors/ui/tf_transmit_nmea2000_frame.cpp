@@ -5,7 +5,7 @@
 
 namespace {
 
-FrameWindowKind transmit_spec()
+FrameWindowKind transmit_kind()
 {
     const QColor cyan(0xE0, 0xFA, 0xFE), green(0xA8, 0xFF, 0xA8);
     FrameWindowKind kind;
@@ -27,7 +27,7 @@ FrameWindowKind transmit_spec()
 } // namespace
 
 TFTransmit_NMEA2000_Frame::TFTransmit_NMEA2000_Frame(AppState& state, Dialogs& dialogs, QWidget* parent)
-    : FrameListWindow(state, dialogs, transmit_spec(), parent)
+    : FrameListWindow(state, dialogs, transmit_kind(), parent)
 {
     setObjectName(QStringLiteral("FTransmit_NMEA2000_Frame"));
 }
