@@ -173,7 +173,9 @@ CommandOutcome Bootloader::write_memory(std::uint8_t code, std::uint32_t address
     memory_.write_range(address, bytes);
     if (faults_.corrupt_byte && *faults_.corrupt_byte >= address && *faults_.corrupt_byte < end)
         memory_.write(*faults_.corrupt_byte, static_cast<std::uint8_t>(memory_.read(*faults_.corrupt_byte) ^ 0xFF));
-    return answer_with(code, kAnswerOk);
+    auto outcome = answer_with(code, kAnswerOk);
+    outcome.programmed = true;
+    return outcome;
 }
 
 } // namespace devsim

@@ -37,6 +37,7 @@ struct CommandOutcome {
     int code = -1;                 // command code, -1 when the text was malformed
     std::vector<CanFrame> answer;  // frames the bootloader sends back (all from 220559FF)
     bool go_to_app = false;
+    bool programmed = false;       // a block went into memory (the device spent its programming time)
     std::string note;              // the command text, or why there was none
     bool answered() const { return !answer.empty(); }
 };

@@ -2,7 +2,15 @@
 
 #include "devsim/can_frame.h"
 
+#include <iomanip>
 #include <sstream>
+
+namespace {
+long long micros(std::chrono::nanoseconds t)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(t).count();
+}
+} // namespace
 
 std::uint64_t Counters::command_count(std::uint8_t code) const
 {
@@ -40,5 +48,21 @@ std::string Counters::to_text() const
         << "reports=" << reports << '\n'
         << "answers_dropped=" << answers_dropped << '\n'
         << "answers_corrupted=" << answers_corrupted << '\n';
+    for (const auto& [code, e] : exchanges) {
+        const std::string key = "exchange_" + devsim::hex_upper(code, 2) + "_";
+        out << key << "count=" << e.count << '\n'
+            << key << "repeated=" << e.repeated << '\n'
+            << key << "send_us=" << micros(e.send) << '\n'
+            << key << "answer_us=" << micros(e.answer) << '\n'
+            << key << "host_us=" << micros(e.host) << '\n'
+            << key << "unanswered_us=" << micros(e.unanswered) << '\n';
+    }
+    const double load = bus_span.count() > 0 ? 100.0 * static_cast<double>(bus_time.count()) / static_cast<double>(bus_span.count()) : 0.0;
+    out << "tx_queue_drops=" << tx_queue_drops << '\n'
+        << "rx_fifo_drops=" << rx_fifo_drops << '\n'
+        << "bus_frames=" << bus_frames << '\n'
+        << "bus_time_us=" << micros(bus_time) << '\n'
+        << "bus_span_us=" << micros(bus_span) << '\n'
+        << "bus_load_percent=" << std::fixed << std::setprecision(1) << load << '\n';
     return out.str();
 }

@@ -1,7 +1,15 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
+
+// The time of one kind of command exchange, summed (see ExchangeTimes).
+struct ExchangeStats {
+    std::uint64_t count = 0;
+    std::uint64_t repeated = 0; // same address and code as the command before: a retry
+    std::chrono::nanoseconds send{0}, answer{0}, host{0}, unanswered{0};
+};
 
 // What the simulator saw, written to counters.txt as key=value lines so
 // tests and users can check what reached the device.
@@ -22,6 +30,13 @@ struct Counters {
     std::uint64_t reports = 0;             // PR= reports written to the line
     std::uint64_t answers_dropped = 0;
     std::uint64_t answers_corrupted = 0;
+    std::map<std::uint8_t, ExchangeStats> exchanges; // by command code
+    // The wire model (all zero without it).
+    std::uint64_t tx_queue_drops = 0;      // frames the converter's full queue refused
+    std::uint64_t rx_fifo_drops = 0;       // frames the device's full FIFO lost
+    std::uint64_t bus_frames = 0;
+    std::chrono::nanoseconds bus_time{0};  // the bus carrying frames
+    std::chrono::nanoseconds bus_span{0};  // from the first frame's start to the last one's end
 
     std::uint64_t command_count(std::uint8_t code) const;
     std::uint64_t total_commands() const;

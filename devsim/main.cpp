@@ -1,5 +1,7 @@
+#include "common/atomic_file.h"
 #include "devsim/options.h"
 #include "devsim/server.h"
+#include "devsim/wire_limits.h"
 
 #include <iostream>
 
@@ -13,6 +15,16 @@ int main(int argc, char** argv)
     if (parsed.options.help) {
         std::cout << devsim::help_text();
         return 0;
+    }
+    if (const auto& file = parsed.options.limits) {
+        std::string image;
+        if (!read_file(*file, image)) {
+            std::cerr << "devsim: cannot read " << file->string() << '\n';
+            return 1;
+        }
+        const auto limits = devsim::transfer_limits(image, parsed.options.limits_at, parsed.options.sim.wire);
+        (limits.error.empty() ? std::cout : std::cerr) << devsim::limits_text(limits);
+        return limits.error.empty() ? 0 : 1;
     }
     return devsim::run_server(parsed.options);
 }

@@ -1,6 +1,8 @@
 #include "devsim/options.h"
 
 #include <charconv>
+#include <optional>
+#include <set>
 
 namespace devsim {
 
@@ -15,6 +17,47 @@ bool parse_unsigned(std::string_view text, int base, std::uint64_t max, std::uin
     out = value;
     return true;
 }
+// "3" or "3,7,12": answer numbers counted from 1.
+bool parse_list(std::string_view text, std::set<std::uint64_t>& into)
+{
+    std::set<std::uint64_t> numbers;
+    for (;;) {
+        const auto comma = text.find(',');
+        std::uint64_t n = 0;
+        if (!parse_unsigned(text.substr(0, comma), 10, 1000000000, n) || n == 0) return false;
+        numbers.insert(n);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    into.insert(numbers.begin(), numbers.end());
+    return true;
+}
+
+struct WireOption {
+    std::uint64_t min, max;
+    void (*set)(WireOptions&, std::uint64_t);
+};
+
+// The wire model's settings with their bounds: a queue or FIFO holds at
+// least one frame; times reach up to ten seconds.
+std::optional<WireOption> wire_option(std::string_view name)
+{
+    using us = std::chrono::microseconds;
+    constexpr std::uint64_t kMaxUs = 10000000;
+    if (name == "--serial-bit-rate")
+        return WireOption{300, 100000000, [](WireOptions& w, std::uint64_t n) { w.serial_bit_rate = static_cast<std::uint32_t>(n); }};
+    if (name == "--tx-queue")
+        return WireOption{1, 100000, [](WireOptions& w, std::uint64_t n) { w.tx_queue = static_cast<std::size_t>(n); }};
+    if (name == "--rx-fifo")
+        return WireOption{1, 100000, [](WireOptions& w, std::uint64_t n) { w.rx_fifo = static_cast<std::size_t>(n); }};
+    if (name == "--frame-us")
+        return WireOption{0, kMaxUs, [](WireOptions& w, std::uint64_t n) { w.frame_time = us(n); }};
+    if (name == "--flash-us")
+        return WireOption{0, kMaxUs, [](WireOptions& w, std::uint64_t n) { w.flash_time = us(n); }};
+    if (name == "--usb-latency-us")
+        return WireOption{0, kMaxUs, [](WireOptions& w, std::uint64_t n) { w.usb_latency = us(n); }};
+    return std::nullopt;
+}
 } // namespace
 
 ParsedOptions parse_options(const std::vector<std::string>& args)
@@ -22,6 +65,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
     ParsedOptions parsed;
     DevsimOptions& o = parsed.options;
     AnswerFaults& faults = o.sim.answer_faults;
+    std::vector<std::string> wire_options_given;
     std::size_t i = 0;
     auto fail = [&](std::string why) {
         parsed.error = std::move(why);
@@ -44,15 +88,19 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
             o.watch_stdin = false;
         } else if (a == "--trace") {
             o.trace = true;
+        } else if (a == "--wire") {
+            o.sim.wire.enabled = true;
         } else if (a == "--interleave") {
             faults.interleave = true;
-        } else if (a == "--link" || a == "--dump-dir") {
+        } else if (a == "--link" || a == "--dump-dir" || a == "--limits") {
             if (!value(v) || v.empty()) return fail(a + " needs a path");
-            (a == "--link" ? o.link : o.dump_dir.emplace()) = v;
-        } else if (a == "--protection" || a == "--corrupt-byte") {
+            (a == "--link" ? o.link : a == "--limits" ? o.limits.emplace() : o.dump_dir.emplace()) = v;
+        } else if (a == "--protection" || a == "--corrupt-byte" || a == "--limits-at") {
             if (!value(v) || !parse_unsigned(v, 16, 0xFFFFFFFFu, n)) return fail(a + " needs a hexadecimal value");
             if (a == "--protection")
                 o.sim.protection = static_cast<std::uint32_t>(n);
+            else if (a == "--limits-at")
+                o.limits_at = static_cast<std::uint32_t>(n);
             else
                 o.sim.device_faults.corrupt_byte = static_cast<std::uint32_t>(n);
         } else if (a == "--baud-index") {
@@ -60,10 +108,14 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
                 return fail("--baud-index needs a bit-rate index from 1 to 11");
             o.baud_index = static_cast<int>(n);
             o.sim.device_bit_rate = *bit_rate_of_index(o.baud_index);
+        } else if (a == "--drop-answer" || a == "--corrupt-answer") {
+            if (!value(v) || !parse_list(v, a == "--drop-answer" ? faults.drop_answers : faults.corrupt_answers))
+                return fail(a + " needs answer numbers above 0, separated by commas");
         } else if (a == "--drop-every" || a == "--corrupt-every" || a == "--delay-ms" || a == "--boot-start-ms" || a == "--stop-after"
-                   || a == "--close-after") {
+                   || a == "--close-after" || a == "--split-boot-answer" || a == "--answer-tail" || a == "--answer-tail-ms") {
             const bool positive = a == "--drop-every" || a == "--corrupt-every";
-            if (!value(v) || !parse_unsigned(v, 10, 1000000000, n) || (positive && n == 0))
+            const std::uint64_t max = a == "--answer-tail" ? 1000 : 1000000000;
+            if (!value(v) || !parse_unsigned(v, 10, max, n) || (positive && n == 0))
                 return fail(a + " needs a whole number" + (positive ? " above 0" : ""));
             if (a == "--drop-every") faults.drop_every = n;
             if (a == "--corrupt-every") faults.corrupt_every = n;
@@ -71,17 +123,28 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
             if (a == "--boot-start-ms") o.sim.boot_start = std::chrono::milliseconds(n);
             if (a == "--stop-after") o.sim.device_faults.stop_after = n;
             if (a == "--close-after") faults.close_after = n;
+            if (a == "--split-boot-answer") faults.split_boot_answer = std::chrono::milliseconds(n);
+            if (a == "--answer-tail") faults.answer_tail = n;
+            if (a == "--answer-tail-ms") faults.answer_tail_delay = std::chrono::milliseconds(n);
+        } else if (const auto wire = wire_option(a)) {
+            if (!value(v) || !parse_unsigned(v, 10, wire->max, n) || n < wire->min)
+                return fail(a + " needs a whole number from " + std::to_string(wire->min) + " to " + std::to_string(wire->max));
+            wire->set(o.sim.wire, n);
+            wire_options_given.push_back(a);
         } else {
             return fail("unknown option " + a);
         }
     }
-    if (!o.help && o.link.empty()) return fail("--link PATH is required");
+    if (o.limits) o.sim.wire.enabled = true;
+    if (!wire_options_given.empty() && !o.sim.wire.enabled) return fail(wire_options_given.front() + " needs --wire");
+    if (!o.help && !o.limits && o.link.empty()) return fail("--link PATH is required");
     return parsed;
 }
 
 std::string help_text()
 {
     return R"(Usage: devsim --link PATH [options]
+       devsim --limits FILE [--limits-at HEX] [wire options]
 
 Simulates the USB-to-CAN converter and the device with its CAN bootloader on
 a pseudo-terminal. PATH becomes a symbolic link to the terminal; point the
@@ -140,6 +203,16 @@ Faults (answers are counted from 1; a command is one complete command text):
                       told to end, so the dumps still come)
   --corrupt-byte ADDR after every write covering ADDR (hex), flip all bits of
                       that byte, so a read-back differs
+  --drop-answer N[,N] leave out only these answers (repeatable; with
+                      --drop-every too)
+  --corrupt-answer N[,N]
+                      spoil only these answers, as --corrupt-every does
+  --split-boot-answer MS
+                      the in-boot answer's second frame comes MS ms after
+                      its first
+  --answer-tail N     after each read answer, N stray reports "A5A5A5A5"
+                      from 220559FF (at most 1000) ...
+  --answer-tail-ms MS ... MS ms later (default 30)
 
 Line protocol: lines end in CR LF (CR or LF alone also end a line); lines
 longer than 1024 characters or not understood are ignored and counted.
@@ -147,6 +220,44 @@ Reports have the form "PR=" + 8 identifier digits + " " + 16 data digits +
 CR LF. Until "DISABLE INFO MESSAGE", each command line taken is answered
 with "OK" CR LF. Frames go on the bus only after "ENABLE CAN RXTX" and a
 "BAUDRATE_CAN=" line.
+
+Wire model (off unless --wire is given: then every step takes its time):
+  --wire              characters take their time on the serial line, frames
+                      their exact bit count on the bus (stuff bits computed
+                      from the real identifier, data and CRC), the device
+                      its time per frame and per programmed block; answers
+                      travel back on the same bus, then through the USB
+                      latency. A full queue or FIFO drops the frame and
+                      counts it.
+  --serial-bit-rate N the port's side, bit/s, 10 bits a character
+                      (default 3000000)
+  --tx-queue N        frames the converter holds for the bus, the one being
+                      sent included (default 16)
+  --rx-fifo N         frames the device holds until it has taken each
+                      (default 2)
+  --frame-us N        the device's time to take one frame (default 50)
+  --flash-us N        programming one written block; the device takes no
+                      frame meanwhile and answers after it (default 2000)
+  --usb-latency-us N  from the converter's last character out until the
+                      host can read it (default 1000)
+  --limits FILE       print what the model allows for FILE written block by
+                      block and read back as the update tool does it, then
+                      end (no terminal is made; --wire is implied): lines
+                      "write ..." and "read ..." with bytes, blocks, bare_us
+                      (the bus time of the frames alone), best_us (the model's
+                      time for a host that takes no time itself), and both
+                      as bytes per second (bare_Bps, best_Bps)
+  --limits-at HEX     where FILE goes (default 8000; bank.bin goes to 67800)
+  counters.txt then tells tx_queue_drops, rx_fifo_drops, bus_frames,
+  bus_time_us, bus_span_us (first frame's start to last frame's end) and
+  bus_load_percent (bus time in that span); and, in either mode, per command
+  code CC: exchange_CC_count, exchange_CC_repeated (same address and code as
+  the command before: a retry), and where the time went, in microseconds:
+  exchange_CC_send_us (first to last frame line of the command in the
+  converter), exchange_CC_answer_us (from there to its answer's last report
+  readable by the host), exchange_CC_host_us (from that answer to the next
+  command's first line), exchange_CC_unanswered_us (from the last line of a
+  command that got no answer to the next command).
 
 Exit status: 0 after a clean end, 1 when a dump at exit failed or the
 terminal could not be made, 2 for a wrong command line.

@@ -16,6 +16,9 @@ struct DevsimOptions {
     bool help = false;
     int baud_index = 8;
     SimulatorOptions sim;
+    // --limits: print what the wire model allows for this image, then end.
+    std::optional<std::filesystem::path> limits;
+    std::uint32_t limits_at = 0x8000;
 };
 
 struct ParsedOptions {

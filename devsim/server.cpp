@@ -108,16 +108,15 @@ int Loop::run()
 
     while (!stop_) {
         const auto now = Simulator::Clock::now();
-        int timeout = 1000;
-        if (close_wait_from_ && pty_.is_open()) timeout = 10;
-        if (const auto due = sim_.next_due()) {
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - now).count() + 1;
-            timeout = std::min(timeout, static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
-        }
+        // To the nanosecond: the wire model's events lie microseconds apart.
+        std::chrono::nanoseconds timeout = std::chrono::seconds(1);
+        if (close_wait_from_ && pty_.is_open()) timeout = std::chrono::milliseconds(10);
+        if (const auto due = sim_.next_due()) timeout = std::clamp<std::chrono::nanoseconds>(*due - now, {}, timeout);
+        const timespec wait{static_cast<time_t>(timeout.count() / 1000000000), static_cast<long>(timeout.count() % 1000000000)};
         pollfd fds[3] = {{g_signal_pipe[0], POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}};
         if (pty_.is_open()) fds[1] = {pty_.master(), static_cast<short>(POLLIN | (out_.empty() ? 0 : POLLOUT)), 0};
         if (watch_stdin) fds[2] = {STDIN_FILENO, POLLIN, 0};
-        if (::poll(fds, 3, timeout) < 0 && errno != EINTR) {
+        if (::ppoll(fds, 3, &wait, nullptr) < 0 && errno != EINTR) {
             std::cerr << "devsim: poll failed\n";
             break;
         }

@@ -2,14 +2,10 @@
 
 namespace devsim {
 
-namespace {
-// Other traffic on the bus: identifiers near and far from the answers'.
-constexpr std::uint32_t kForeignIds[] = {0x220559FD, 0x2FFFFFFF, 0x22055000, 0x29F00201};
-} // namespace
-
 Simulator::Simulator(const SimulatorOptions& options)
     : options_(options),
-      converter_(counters_, [this](const CanFrame& frame, std::uint32_t rate) { on_bus(frame, rate); })
+      converter_(counters_, [this](const CanFrame& frame, std::uint32_t rate) { on_converter_frame(frame, rate); }),
+      bus_(timeline_, [this](const BusFrame& frame) { wire_delivered(frame); })
 {
     for (int i = 0; i < 4; ++i)
         memory_.write(kProtectionAddress + static_cast<std::uint32_t>(i),
@@ -21,8 +17,22 @@ Simulator::Simulator(const SimulatorOptions& options)
 
 void Simulator::receive(std::string_view bytes, Clock::time_point now)
 {
+    if (options_.wire.enabled) {
+        wire_receive(bytes, now);
+        return;
+    }
     now_ = now;
     converter_.receive(bytes);
+}
+
+void Simulator::on_converter_frame(const CanFrame& frame, std::uint32_t bit_rate)
+{
+    if (options_.wire.enabled) {
+        wire_to_bus(frame, bit_rate);
+        return;
+    }
+    exchanges_.frame_line(frame.id, unpack_text(frame.data), now_, now_);
+    on_bus(frame, bit_rate);
 }
 
 void Simulator::on_bus(const CanFrame& frame, std::uint32_t bit_rate)
@@ -45,45 +55,10 @@ void Simulator::on_bus(const CanFrame& frame, std::uint32_t bit_rate)
     if (!outcome) return;
     ++commands_;
     trace_outcome(*outcome);
-    if (outcome->answered()) queue_answer(std::move(outcome->answer), outcome->code);
+    if (outcome->programmed && options_.wire.enabled) device_free_at_ = now_ + options_.wire.flash_time;
+    if (outcome->answered()) queue_answer(std::move(outcome->answer), outcome->code, outcome->programmed);
     const auto& limit = options_.answer_faults.close_after;
     if (limit && commands_ >= *limit) close_requested_ = true;
-}
-
-void Simulator::queue_answer(std::vector<CanFrame> frames, int code)
-{
-    const AnswerFaults& f = options_.answer_faults;
-    ++answers_;
-    if (f.drop_every && answers_ % f.drop_every == 0) {
-        ++counters_.answers_dropped;
-        trace("  (answer dropped)");
-        return;
-    }
-    if (f.corrupt_every && answers_ % f.corrupt_every == 0) {
-        // A character that is neither a hex digit nor part of "O.K.": the
-        // tool must notice it rather than store or accept it.
-        std::string text = unpack_text(frames.front().data);
-        text[2] = 'Z';
-        frames.front().data = pack_text(text);
-        ++counters_.answers_corrupted;
-        trace("  (answer corrupted to " + text + ")");
-    }
-    const Clock::time_point due = now_ + f.delay;
-    auto foreign = [&] {
-        const std::uint32_t id = kForeignIds[foreign_seq_ % std::size(kForeignIds)];
-        CanFrame frame{id, pack_text(hex_upper(0xA5A50000u + foreign_seq_, 8))};
-        ++foreign_seq_;
-        queue_.push_back({due, {}, frame});
-    };
-    // The in-boot answer is judged by its second report, so other traffic
-    // only goes before and after it; elsewhere between the frames too.
-    const bool between = f.interleave && code != kCodeInBoot;
-    if (f.interleave) foreign();
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (between && i > 0) foreign();
-        queue_.push_back({due, {}, frames[i]});
-    }
-    if (f.interleave) foreign();
 }
 
 void Simulator::trace(const std::string& line) const
@@ -102,8 +77,10 @@ void Simulator::trace_outcome(const CommandOutcome& outcome) const
 
 std::string Simulator::take_output(Clock::time_point now)
 {
-    std::string out = converter_.take_info_text();
-    // Answers queue in the order they fall due (one delay for all).
+    timeline_.run_until(now);
+    // With the wire model the converter's own text travels as its reports do.
+    std::string out = options_.wire.enabled ? std::string() : converter_.take_info_text();
+    // Answers queue in the order they fall due.
     while (!queue_.empty() && queue_.front().due <= now) {
         Pending item = std::move(queue_.front());
         queue_.pop_front();
@@ -116,6 +93,7 @@ std::string Simulator::take_output(Clock::time_point now)
         if (auto report = converter_.report(*item.frame, kBootBitRate)) {
             out += *report;
             ++counters_.reports;
+            if (item.ends_answer) exchanges_.answered(item.due);
         }
     }
     return out;
@@ -123,8 +101,9 @@ std::string Simulator::take_output(Clock::time_point now)
 
 std::optional<Simulator::Clock::time_point> Simulator::next_due() const
 {
-    if (queue_.empty()) return std::nullopt;
-    return queue_.front().due;
+    std::optional<Time> due = timeline_.next();
+    if (!queue_.empty() && (!due || queue_.front().due < *due)) due = queue_.front().due;
+    return due;
 }
 
 } // namespace devsim

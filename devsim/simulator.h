@@ -1,6 +1,10 @@
 #pragma once
+#include "devsim/can_bus.h"
 #include "devsim/converter.h"
 #include "devsim/device.h"
+#include "devsim/exchange_times.h"
+#include "devsim/timeline.h"
+#include "devsim/wire_options.h"
 
 #include <chrono>
 #include <cstdint>
@@ -8,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -18,9 +23,14 @@ namespace devsim {
 struct AnswerFaults {
     std::uint64_t drop_every = 0;     // 0 = never
     std::uint64_t corrupt_every = 0;  // 0 = never
+    std::set<std::uint64_t> drop_answers;    // these answers only
+    std::set<std::uint64_t> corrupt_answers; // these answers only
     bool interleave = false;          // frames from other identifiers around the answer frames
     std::chrono::milliseconds delay{0};
     std::optional<std::uint64_t> close_after; // commands, then the line goes away
+    std::chrono::milliseconds split_boot_answer{0}; // the in-boot answer's second frame this much later
+    std::uint64_t answer_tail = 0;                  // stray answer frames after each read answer ...
+    std::chrono::milliseconds answer_tail_delay{30}; // ... this much later
 };
 
 struct SimulatorOptions {
@@ -34,10 +44,17 @@ struct SimulatorOptions {
     // Receives one line per event worth telling (--trace); may be empty.
     std::function<void(const std::string&)> trace;
     AnswerFaults answer_faults;
+    WireOptions wire;
 };
 
 // Converter and device joined by the bus, with a queue of timed output.
 // Time is handed in, so tests can drive it without waiting.
+//
+// Without the wire model a line acts the moment it arrives and an answer is
+// written at once. With it (simulator_wire.cpp) every step takes its time
+// on the model's own clock: characters on the serial line, frames waiting
+// in the converter's queue and on the bus, the device's FIFO, its time per
+// frame and per programmed block, and the USB latency back to the host.
 class Simulator {
 public:
     using Clock = std::chrono::steady_clock;
@@ -53,7 +70,7 @@ public:
     std::optional<Clock::time_point> next_due() const;
 
     // The close-after fault fired and its last answer has been handed out.
-    bool close_due() const { return close_requested_ && queue_.empty(); }
+    bool close_due() const { return close_requested_ && queue_.empty() && timeline_.empty(); }
 
     const SparseMemory& memory() const { return memory_; }
     const Counters& counters() const { return counters_; }
@@ -65,12 +82,28 @@ private:
         Clock::time_point due;
         std::string text;                  // written as it stands, or
         std::optional<CanFrame> frame;     // reported if the converter hears it then
+        bool ends_answer = false;
     };
 
+    using Time = Clock::time_point;
+
+    // A frame reaches the device (at once, or when the wire model's device takes it).
     void on_bus(const CanFrame& frame, std::uint32_t bit_rate);
-    void queue_answer(std::vector<CanFrame> frames, int code);
+    void on_converter_frame(const CanFrame& frame, std::uint32_t bit_rate);
+    void queue_answer(std::vector<CanFrame> frames, int code, bool programmed);
+    void send_answer_part(std::vector<BusFrame> frames, Time ready);
     void trace(const std::string& line) const;
     void trace_outcome(const CommandOutcome& outcome) const;
+
+    // The wire model.
+    void wire_receive(std::string_view bytes, Time now);
+    void wire_serial_chunk(const std::string& chunk, Time started);
+    void wire_to_bus(const CanFrame& frame, std::uint32_t bit_rate);
+    void wire_delivered(const BusFrame& frame);
+    void wire_device_next(Time now);
+    void wire_device_done();
+    void wire_answer(std::vector<BusFrame> frames, Time ready);
+    Time wire_to_host(const std::string& text, Time ready);
 
     SimulatorOptions options_;
     SparseMemory memory_;
@@ -84,6 +117,16 @@ private:
     std::uint32_t foreign_seq_ = 0;
     Clock::time_point boot_ready_at_{};
     bool close_requested_ = false;
+    ExchangeTimes exchanges_{counters_};
+
+    Timeline timeline_;
+    CanBus bus_;
+    Time serial_in_free_{}, serial_out_free_{};
+    bool in_line_ = false;
+    Time line_started_{};
+    std::deque<BusFrame> rx_fifo_;
+    bool device_busy_ = false;
+    Time device_free_at_{};
 };
 
 } // namespace devsim

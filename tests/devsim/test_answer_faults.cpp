@@ -44,6 +44,55 @@ TEST(AnswerFaults, CorruptEveryNthAnswerSpoilsWriteAndReadAnswers)
     EXPECT_EQ(f.sim.memory().read(0x8040), 0x01);
 }
 
+TEST(AnswerFaults, OnlyTheNamedAnswersAreDroppedOrSpoiled)
+{
+    devsim::AnswerFaults faults;
+    faults.drop_answers = {2, 5};
+    faults.corrupt_answers = {3};
+    SimFixture f(with_faults(faults));
+    f.enter_boot();
+    std::vector<std::string> seen;
+    for (int i = 0; i < 6; ++i) {
+        const auto answer = f.command(kInBoot);
+        seen.push_back(answer.empty() ? "-" : answer[0].text);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"BOOT0001", "-", "BOZT0001", "BOOT0001", "-", "BOOT0001"}));
+    EXPECT_EQ(f.sim.counters().answers_dropped, 2u);
+    EXPECT_EQ(f.sim.counters().answers_corrupted, 1u);
+}
+
+TEST(AnswerFaults, ASplitInBootAnswerSendsItsSecondFrameLater)
+{
+    SimFixture f(with_faults({.split_boot_answer = milliseconds(20)}));
+    f.enter_boot();
+    const auto first = reports(f.send(command_lines(kInBoot)));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].text, "BOOT0001");
+    EXPECT_EQ(f.sim.take_output(f.now + milliseconds(19)), "");
+    const auto second = reports(f.sim.take_output(f.now + milliseconds(20)));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].text, "READY000");
+    // Other answers stay whole.
+    EXPECT_EQ(f.command(read_text(0x78000, 16)).size(), 4u);
+}
+
+TEST(AnswerFaults, StrayReportsFollowEachReadAnswerInTheOrderTheyFallDue)
+{
+    SimFixture f(with_faults({.answer_tail = 3, .answer_tail_delay = milliseconds(30)}));
+    f.enter_boot();
+    EXPECT_EQ(f.command(read_text(0x78000, 16)).size(), 4u);
+    f.now += milliseconds(5);
+    EXPECT_EQ(f.command(write_text(0x8000, "02", bytes_0_to(64))).size(), 1u) << "no stray report yet";
+    EXPECT_EQ(f.sim.take_output(f.now + milliseconds(24)), "");
+    const auto tail = reports(f.sim.take_output(f.now + milliseconds(25)));
+    ASSERT_EQ(tail.size(), 3u);
+    for (const auto& r : tail) {
+        EXPECT_EQ(r.id, "220559FF");
+        EXPECT_EQ(r.text, "A5A5A5A5");
+    }
+    EXPECT_FALSE(f.sim.next_due());
+}
+
 TEST(AnswerFaults, InterleavedFramesSurroundAnswersWithOtherIdentifiers)
 {
     SimFixture f(with_faults({.interleave = true}));

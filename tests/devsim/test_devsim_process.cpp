@@ -171,9 +171,63 @@ TEST_F(DevsimRun, CloseAfterHangsUpThePortAfterThatCommand)
 
 TEST_F(DevsimRun, WrongCommandLineExitsWithStatus2)
 {
-    DevsimProcess p({"--baud-index", "12", "--link", link.string()});
-    EXPECT_EQ(p.wait_exit(), 2);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    for (std::vector<std::string> args : {std::vector<std::string>{"--baud-index", "12"},
+                                          std::vector<std::string>{"--tx-queue", "4"},
+                                          std::vector<std::string>{"--wire", "--rx-fifo", "0"}}) {
+        args.insert(args.end(), {"--link", link.string()});
+        DevsimProcess p(args);
+        EXPECT_EQ(p.wait_exit(), 2) << args[0];
+        EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    }
+}
+
+TEST_F(DevsimRun, WithTheWireModelTheRoadIsTheSameAndTheCountersTellTheBusTime)
+{
+    auto p = start({"--wire", "--tx-queue", "8", "--rx-fifo", "1"});
+    PtyPort port(link);
+    ASSERT_TRUE(port.ok());
+    enter_boot(port);
+    // Seven frames in one burst, four of them at 250 kbit/s: the queue of 8
+    // takes them. As the tool does, the block follows the in-boot answer.
+    ASSERT_EQ(command(port, "00000000500000", 2).size(), 2u);
+    std::vector<std::uint8_t> block(64, 0x3C);
+    const auto sent = std::chrono::steady_clock::now();
+    const auto ok = command(port, write_text(0x8000, "02", block), 1);
+    ASSERT_EQ(ok.size(), 1u);
+    EXPECT_EQ(ok[0].text, "O.K.0000");
+    // No sooner than 20 frames of at least 131 us, the programming and the latency.
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::microseconds(20 * 131 + 2000 + 1000));
+    EXPECT_EQ(command(port, read_text(0x8000, 64), 16).at(15).text, "3C3C3C3C");
+
+    p->signal(SIGUSR1);
+    EXPECT_EQ(p->line(), "devsim dumped");
+    const std::string counters = slurp(dumps / "counters.txt");
+    for (const char* line : {"tx_queue_drops=0\n", "rx_fifo_drops=0\n", "exchange_02_count=1\n", "exchange_03_count=1\n"})
+        EXPECT_NE(counters.find(line), std::string::npos) << line << counters;
+    const auto value = [&](const std::string& key) {
+        const auto at = counters.find("\n" + key + "=");
+        return at == std::string::npos ? -1.0 : std::stod(counters.substr(at + key.size() + 2));
+    };
+    // 4 set-up frames at 250 kbit/s, the in-boot query (3 + 2), the write
+    // (19 + 1) and the read (3 + 16).
+    EXPECT_EQ(value("bus_frames"), 48) << counters;
+    EXPECT_GE(value("bus_time_us"), 4 * 4 * 131 + 44 * 131);
+    EXPECT_GT(value("bus_load_percent"), 0);
+    EXPECT_LE(value("bus_load_percent"), 100);
+}
+
+TEST_F(DevsimRun, LimitsArePrintedForAnImage)
+{
+    spit(dir / "image.bin", std::string(1000, '\x5A'));
+    DevsimProcess p({"--limits", (dir / "image.bin").string(), "--flash-us", "0"});
+    const auto write = p.line();
+    const auto read = p.line();
+    EXPECT_EQ(p.wait_exit(), 0);
+    ASSERT_TRUE(write && read);
+    EXPECT_EQ(write->rfind("write bytes=1000 blocks=16 bare_us=", 0), 0u) << *write;
+    EXPECT_EQ(read->rfind("read bytes=1000 blocks=16 bare_us=", 0), 0u) << *read;
+    DevsimProcess missing({"--limits", (dir / "none.bin").string()});
+    EXPECT_EQ(missing.wait_exit(), 1);
 }
 
 } // namespace

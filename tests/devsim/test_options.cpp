@@ -24,7 +24,9 @@ TEST(Options, EveryOptionReachesItsSetting)
     const auto p = parse_options({"--link", "L", "--baud-index", "1", "--protection", "0xDEADBEEF", "--no-device",
                                   "--dump-dir", "D", "--no-stdin", "--drop-every", "3", "--corrupt-every", "4",
                                   "--interleave", "--delay-ms", "50", "--stop-after", "7", "--close-after", "9",
-                                  "--corrupt-byte", "8045", "--boot-start-ms", "3000", "--trace"});
+                                  "--corrupt-byte", "8045", "--boot-start-ms", "3000", "--trace", "--drop-answer", "2,9",
+                                  "--drop-answer", "4", "--corrupt-answer", "5", "--split-boot-answer", "20",
+                                  "--answer-tail", "6", "--answer-tail-ms", "40"});
     ASSERT_EQ(p.error, "");
     const auto& o = p.options;
     EXPECT_EQ(o.sim.device_bit_rate, 5000u);
@@ -41,6 +43,47 @@ TEST(Options, EveryOptionReachesItsSetting)
     EXPECT_EQ(o.sim.device_faults.corrupt_byte, 0x8045u);
     EXPECT_EQ(o.sim.boot_start.count(), 3000);
     EXPECT_TRUE(o.trace);
+    EXPECT_EQ(o.sim.answer_faults.drop_answers, (std::set<std::uint64_t>{2, 4, 9}));
+    EXPECT_EQ(o.sim.answer_faults.corrupt_answers, (std::set<std::uint64_t>{5}));
+    EXPECT_EQ(o.sim.answer_faults.split_boot_answer.count(), 20);
+    EXPECT_EQ(o.sim.answer_faults.answer_tail, 6u);
+    EXPECT_EQ(o.sim.answer_faults.answer_tail_delay.count(), 40);
+}
+
+struct WireCase {
+    std::vector<std::string> args;
+    devsim::WireOptions expected;
+};
+
+TEST(Options, WireOptionsHaveTheirDefaultsAndReachTheirSettings)
+{
+    EXPECT_FALSE(parse_options({"--link", "L"}).options.sim.wire.enabled);
+    using us = std::chrono::microseconds;
+    const WireCase cases[] = {
+        {{"--wire"}, {true, 3000000, 16, 2, us(50), us(2000), us(1000)}},
+        {{"--tx-queue", "4", "--rx-fifo", "1", "--serial-bit-rate", "115200", "--frame-us", "0", "--flash-us", "7000",
+          "--usb-latency-us", "125", "--wire"},
+         {true, 115200, 4, 1, us(0), us(7000), us(125)}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--link", "L"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto p = parse_options(args);
+        ASSERT_EQ(p.error, "");
+        const auto& w = p.options.sim.wire;
+        EXPECT_TRUE(w.enabled);
+        EXPECT_EQ(w.serial_bit_rate, c.expected.serial_bit_rate);
+        EXPECT_EQ(w.tx_queue, c.expected.tx_queue);
+        EXPECT_EQ(w.rx_fifo, c.expected.rx_fifo);
+        EXPECT_EQ(w.frame_time, c.expected.frame_time);
+        EXPECT_EQ(w.flash_time, c.expected.flash_time);
+        EXPECT_EQ(w.usb_latency, c.expected.usb_latency);
+    }
+    const auto limits = parse_options({"--limits", "fw.bin", "--limits-at", "67800", "--tx-queue", "4"});
+    ASSERT_EQ(limits.error, "") << "no --link, and --wire implied";
+    EXPECT_EQ(limits.options.limits, "fw.bin");
+    EXPECT_EQ(limits.options.limits_at, 0x67800u);
+    EXPECT_TRUE(limits.options.sim.wire.enabled);
 }
 
 TEST(Options, BitRateIndicesFollowTheirNames)
@@ -69,7 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--link", "L", "--drop-every", "0"},
                       std::vector<std::string>{"--link", "L", "--delay-ms", "-5"},
                       std::vector<std::string>{"--link", "L", "--corrupt-byte"},
-                      std::vector<std::string>{"--link", "L", "--frobnicate"}));
+                      std::vector<std::string>{"--link", "L", "--frobnicate"},
+                      // the wire model's settings: only with --wire, each within its bounds
+                      std::vector<std::string>{"--link", "L", "--tx-queue", "4"},
+                      std::vector<std::string>{"--link", "L", "--wire", "--tx-queue", "0"},
+                      std::vector<std::string>{"--link", "L", "--wire", "--rx-fifo", "0"},
+                      std::vector<std::string>{"--link", "L", "--wire", "--rx-fifo", "-1"},
+                      std::vector<std::string>{"--link", "L", "--wire", "--serial-bit-rate", "299"},
+                      std::vector<std::string>{"--link", "L", "--wire", "--serial-bit-rate", "3M"},
+                      std::vector<std::string>{"--link", "L", "--wire", "--flash-us", "10000001"},
+                      std::vector<std::string>{"--link", "L", "--wire", "--frame-us", "1e3"},
+                      std::vector<std::string>{"--link", "L", "--wire", "--usb-latency-us"},
+                      std::vector<std::string>{"--limits"},
+                      std::vector<std::string>{"--link", "L", "--drop-answer", "0"},
+                      std::vector<std::string>{"--link", "L", "--drop-answer", "3,"},
+                      std::vector<std::string>{"--link", "L", "--corrupt-answer", "3,,4"},
+                      std::vector<std::string>{"--link", "L", "--answer-tail", "1001"},
+                      std::vector<std::string>{"--limits", "f", "--limits-at", "G"}));
 
 TEST(Options, HelpNamesEveryOption)
 {
@@ -77,7 +136,11 @@ TEST(Options, HelpNamesEveryOption)
     for (const char* name : {"--link", "--baud-index", "--protection", "--no-device", "--dump-dir", "--no-stdin",
                              "--drop-every", "--corrupt-every", "--interleave", "--delay-ms", "--stop-after",
                              "--close-after", "--corrupt-byte", "--boot-start-ms", "--trace", "devsim ready", "devsim dumped", "firmware.bin",
-                             "config.bin", "fw_record.bin", "protection.bin", "counters.txt"})
+                             "config.bin", "fw_record.bin", "protection.bin", "counters.txt", "--wire",
+                             "--serial-bit-rate", "--tx-queue", "--rx-fifo", "--frame-us", "--flash-us",
+                             "--usb-latency-us", "--limits", "--limits-at", "tx_queue_drops", "rx_fifo_drops",
+                             "bus_time_us", "bus_load_percent", "exchange_CC_repeated", "--drop-answer",
+                             "--corrupt-answer", "--split-boot-answer", "--answer-tail", "--answer-tail-ms"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_TRUE(parse_options({"--help"}).options.help);
 }
