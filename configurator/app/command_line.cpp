@@ -1,8 +1,11 @@
 #include "configurator/app/command_line.h"
 
+#include "configurator/app/program_folder.h"
 #include "configurator/app/project_check.h"
 #include "configurator/generators/bank_compiler.h"
 #include "configurator/generators/gsd_generator.h"
+#include "configurator/pgn/pgn_describe.h"
+#include "configurator/pgn/pgn_texts.h"
 #include "configurator/shell/project_names.h"
 #include "configurator/shell/workspace.h"
 
@@ -37,6 +40,9 @@ constexpr const char* kHelp =
   Orchestor_NMEA2000_DOZODEZEZarar check PROJECT_DIR
       Run the editors' checks on ParGen.xml and the two frame lists and print each
       failure with the editors' own texts. A missing file counts as empty.
+      Then print, as "advice:" lines on stdout, what canboat's PGN database
+      (PGN/canboat.json beside the program) suggests about the frame lists;
+      advice does not change the exit status.
   Orchestor_NMEA2000_DOZODEZEZarar --help
       Show this text.
 
@@ -99,8 +105,14 @@ int run_gsd(const fs::path& project, const std::vector<std::string>& args)
 
 int run_check(const fs::path& project, const std::vector<std::string>&)
 {
-    const ProjectCheckReport report = check_project(ProjectFiles::in_folder(project));
+    const PgnDatabaseLoad pgns = load_pgn_database(pgn_database_path(program_folder()));
+    const ProjectCheckReport report = check_project(ProjectFiles::in_folder(project), pgns.database);
     for (const auto& line : report.failures) fail("check", line, kNotCorrect);
+    // Advice and a missing database inform; they never change the exit status.
+    LangTable table;
+    table.Default_Lang_Table();
+    if (!pgns.available) std::cout << fill_text(table.text(pgn_text::Unavailable), {pgns.why}) << '\n';
+    for (const auto& line : report.advice) std::cout << table.text(pgn_text::Advice_Prefix) << line << '\n';
     if (report.unreadable) return kFileError;
     if (!report.failures.empty()) return kNotCorrect;
     std::cout << "All checks passed\n";

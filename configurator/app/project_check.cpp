@@ -4,6 +4,7 @@
 #include "configurator/editors/frame_list.h"
 #include "configurator/editors/par_gen.h"
 #include "configurator/lang/lang_table.h"
+#include "configurator/pgn/frame_list_advice.h"
 
 namespace fs = std::filesystem;
 
@@ -19,21 +20,25 @@ void add(ProjectCheckReport& report, const fs::path& file, const std::string& me
     report.failures.push_back(file.filename().string() + ": " + message);
 }
 
-void check_list(ProjectCheckReport& report, const fs::path& file, const FrameListFormat& format,
-                std::optional<std::string> (*check)(const FrameList&, const LangTable&), const LangTable& table)
+void check_list(ProjectCheckReport& report, const fs::path& file, ListKind kind, const LangTable& table,
+                const PgnDatabase& pgns)
 {
-    const FrameListLoad loaded = load_frame_list(file, format);
+    const bool receive = kind == ListKind::Receive;
+    const FrameListLoad loaded = load_frame_list(file, receive ? receive_format() : transmit_format());
     if (!loaded_or_missing(loaded.status)) {
         report.unreadable = true;
         add(report, file, loaded.message);
         return;
     }
-    if (const auto failure = check(loaded.list, table)) add(report, file, *failure);
+    const auto failure = receive ? Controllo_dati_Receive(loaded.list, table) : Controllo_dati_Transmit(loaded.list, table);
+    if (failure) add(report, file, *failure);
+    for (const Advice& advice : frame_list_advice(loaded.list, kind, pgns))
+        report.advice.push_back(file.filename().string() + ": " + advice_text(advice, pgns, table));
 }
 
 } // namespace
 
-ProjectCheckReport check_project(const ProjectFiles& files)
+ProjectCheckReport check_project(const ProjectFiles& files, const PgnDatabase& pgns)
 {
     // The command line has no workspace and so no language file: the built-in English texts.
     LangTable table;
@@ -47,7 +52,7 @@ ProjectCheckReport check_project(const ProjectFiles& files)
     } else if (const auto entry = Controllo_Dati(settings.settings)) {
         add(report, files.par_gen, table.text(*entry));
     }
-    check_list(report, files.receive, receive_format(), Controllo_dati_Receive, table);
-    check_list(report, files.transmit, transmit_format(), Controllo_dati_Transmit, table);
+    check_list(report, files.receive, ListKind::Receive, table, pgns);
+    check_list(report, files.transmit, ListKind::Transmit, table, pgns);
     return report;
 }

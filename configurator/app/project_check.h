@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "configurator/generators/project_lists.h"
+#include "configurator/pgn/pgn_database.h"
 
 // The three editors' checks run on a project's stored files, as the windows
 // would run them on OK. A missing file is what the editor shows for it (the
@@ -10,6 +11,9 @@
 struct ProjectCheckReport {
     std::vector<std::string> failures; // "<file name>: <the editor's message>", in file order
     bool unreadable = false;           // a file could not be read or is not well-formed
+    // What canboat's database suggests: "<file name>: <advice>", in file order.
+    // Advice never makes a check fail.
+    std::vector<std::string> advice;
 };
 
-ProjectCheckReport check_project(const ProjectFiles& files);
+ProjectCheckReport check_project(const ProjectFiles& files, const PgnDatabase& pgns = {});

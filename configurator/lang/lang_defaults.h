@@ -6,5 +6,5 @@ struct LangDefault {
     const char* text; // UTF-8
 };
 
-// The 209 entries of the string table that hold English texts by default.
+// The entries of the string table that hold English texts by default.
 const std::vector<LangDefault>& built_in_english();

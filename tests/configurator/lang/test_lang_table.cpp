@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(LangDefaults, HoldThe209EnglishTextsAndBlanksElsewhere)
+TEST(LangDefaults, HoldThe249EnglishTextsAndBlanksElsewhere)
 {
     LangTable t;
     EXPECT_EQ(t.Lang_Count(), 0);
@@ -15,14 +15,16 @@ TEST(LangDefaults, HoldThe209EnglishTextsAndBlanksElsewhere)
     int texts = 0;
     for (int i = 0; i < 1100; ++i)
         if (t[i] != " ") ++texts;
-    EXPECT_EQ(texts, 209);
+    EXPECT_EQ(texts, 249); // 209 of the main windows, 40 of the data map and the PGN hints
     EXPECT_EQ(t[0], "Begin");
     EXPECT_EQ(t[9], "None Configuration Opened ");
     EXPECT_EQ(t[11], "Opened Configuration of the Converter : ");
     EXPECT_EQ(t[306], " / ");
     EXPECT_EQ(t[506], "N\xC2\xB0");
     EXPECT_EQ(t[1025], "Error! Select the COM port to use for the Update");
-    EXPECT_EQ(t[31], " ");
+    EXPECT_EQ(t[33], " ");
+    EXPECT_EQ(t[699], " ");
+    EXPECT_EQ(t[899], " ");
     EXPECT_EQ(t[1099], " ");
     EXPECT_EQ(t[1100], "");
 }

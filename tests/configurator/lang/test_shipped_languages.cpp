@@ -39,7 +39,7 @@ TEST(ShippedLanguages, ItalianTranslatesEveryText)
         EXPECT_EQ(text.find("\xC3\x83"), std::string::npos);
     }
     // Every other entry stays the single blank of the defaults.
-    EXPECT_EQ(italian.text(31), " ");
+    EXPECT_EQ(italian.text(33), " ");
     EXPECT_EQ(italian.Lang_Count(), LangTable::kLangCount);
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// canboat's PGN database, reduced to what the configurator shows: for each
+// PGN its variants (proprietary PGNs have several), each with a name, how it
+// travels, its length when fixed, and its fields.
+
+enum class PgnType { Single, Fast, Iso, Mixed, Other };
+
+struct PgnField {
+    std::string name;
+    std::optional<std::uint32_t> bit_offset; // unknown behind a field of variable length
+    std::uint32_t bit_length = 0;            // 0: variable
+    std::optional<double> resolution;
+    std::string unit;
+    bool is_signed = false;
+};
+
+struct PgnVariant {
+    std::uint32_t pgn = 0;
+    std::string name;
+    PgnType type = PgnType::Other;
+    std::optional<std::uint32_t> length; // bytes, when fixed
+    std::vector<PgnField> fields;
+};
+
+class PgnDatabase {
+public:
+    // The variants of `pgn`, in the database's order; empty when unknown.
+    std::span<const PgnVariant> find(std::uint32_t pgn) const;
+
+    // The one definition that describes `pgn`'s bytes. Nothing when the PGN is
+    // unknown or has several (a proprietary PGN's meaning depends on its maker).
+    const PgnVariant* single_variant(std::uint32_t pgn) const;
+
+    bool empty() const { return by_pgn_.empty(); }
+    std::size_t pgn_count() const { return by_pgn_.size(); }
+    std::size_t variant_count() const;
+
+    void add(PgnVariant variant);
+
+private:
+    std::map<std::uint32_t, std::vector<PgnVariant>> by_pgn_;
+};
+
+// Where the programs look for the database: PGN/canboat.json in their folder.
+std::filesystem::path pgn_database_path(const std::filesystem::path& program_folder);
+
+// The largest database file read; canboat's is about 1.5 MB.
+inline constexpr std::uintmax_t kMaxPgnDatabaseBytes = 64u * 1024u * 1024u;
+// Deeper nesting than canboat's few levels means the file is not a PGN database.
+inline constexpr int kMaxPgnDatabaseDepth = 32;
+
+struct PgnDatabaseLoad {
+    PgnDatabase database;    // empty unless available
+    bool available = false;
+    std::string why;         // when not available: the file and the reason, in one line
+};
+
+// Reads a canboat.json. A missing, unreadable, oversized, malformed or
+// wrongly typed file gives an empty database and the reason; it never throws.
+PgnDatabaseLoad load_pgn_database(const std::filesystem::path& file);
+
+// The same from text already in memory (`origin` names it in messages).
+PgnDatabaseLoad parse_pgn_database(std::string_view text, const std::string& origin);
