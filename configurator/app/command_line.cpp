@@ -3,12 +3,15 @@
 #include "configurator/app/program_folder.h"
 #include "configurator/app/project_check.h"
 #include "configurator/generators/bank_compiler.h"
+#include "configurator/datamap/ui/report_files.h"
 #include "configurator/generators/gsd_generator.h"
+#include "configurator/generators/import_project.h"
 #include "configurator/pgn/pgn_describe.h"
 #include "configurator/pgn/pgn_texts.h"
 #include "configurator/shell/project_names.h"
 #include "configurator/shell/workspace.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -43,6 +46,17 @@ constexpr const char* kHelp =
       Then print, as "advice:" lines on stdout, what canboat's PGN database
       (PGN/canboat.json beside the program) suggests about the frame lists;
       advice does not change the exit status.
+  Orchestor_NMEA2000_DOZODEZEZarar report PROJECT_DIR OUT.html
+      Write the project's commissioning report: OUT.html (one self-contained
+      page: settings, both frame lists, the PROFIBUS input and output maps,
+      the GSD modules, the SHA-256 of the compiled bank.bin, the date) and
+      beside it OUT.csv, one line per mapped field for PLC tag import.
+  Orchestor_NMEA2000_DOZODEZEZarar import-bank IMAGE WORKSPACE_DIR NAME [--force]
+      Make the project NAME in WORKSPACE_DIR/PROJECTS from a 4096-byte
+      configuration image (a bank.bin, or one read from a device): every value
+      the image holds; mnemonics empty. An image whose checksum fails, or that
+      holds values no project compiles to, is refused unless --force is given.
+      The project folder appears complete or not at all.
   Orchestor_NMEA2000_DOZODEZEZarar --help
       Show this text.
 
@@ -52,11 +66,12 @@ atomically: on any failure the earlier file stays as it was.
 Exit status:
   0  success
   1  a check fails, or the configuration is not correct (a row the generators
-     cannot use; for gsd also: both data lengths 0, or ParGen.xml missing)
+     cannot use; for gsd also: both data lengths 0, or ParGen.xml missing);
+     for import-bank: the image is refused
   2  usage error (unknown arguments, PROJECT_DIR not a folder); for new: a
-     project name that is refused or already exists
+     project name that is refused or already exists (new, import-bank)
   3  a project file cannot be read or is not well-formed XML, or the output
-     cannot be written
+     cannot be written (import-bank: IMAGE cannot be read)
 Errors are printed on stderr, one line each.
 )";
 
@@ -119,6 +134,38 @@ int run_check(const fs::path& project, const std::vector<std::string>&)
     return kOk;
 }
 
+int run_report(const fs::path& project, const std::vector<std::string>& args)
+{
+    LangTable table;
+    table.Default_Lang_Table();
+    const PgnDatabaseLoad pgns = load_pgn_database(pgn_database_path(program_folder()));
+    const ReportFiles written =
+        write_report_files(project, args[1], pgns, fill_text(table.text(pgn_text::Unavailable), {pgns.why}));
+    if (!written.ok) return fail("report", written.error, written.compile_error ? status_for(*written.compile_error) : kFileError);
+    std::cout << "Wrote " << written.html.string() << " and " << written.csv.string() << '\n';
+    return kOk;
+}
+
+int run_import(std::vector<std::string> args)
+{
+    const auto force = std::find(args.begin(), args.end(), "--force");
+    const bool forced = force != args.end();
+    if (forced) args.erase(force);
+    if (args.size() != 3) return fail("import-bank", "expects IMAGE WORKSPACE_DIR NAME [--force] (see --help)", kUsage);
+    AppState state;
+    state.Lang_Table.Default_Lang_Table();
+    prepare_workspace(state, args[1]);
+    const ImportOutcome o = import_bank(args[0], state.Path_Projects, args[2], forced);
+    for (const std::string& warning : o.warnings) std::cerr << "Orchestor_NMEA2000_DOZODEZEZarar import-bank: warning: " << warning << '\n';
+    switch (o.status) {
+    case ImportOutcome::Done: std::cout << o.project.string() << '\n'; return kOk;
+    case ImportOutcome::Refused: return fail("import-bank", o.message, kNotCorrect);
+    case ImportOutcome::NameRefused: return fail("import-bank", state.text(o.name_message), kUsage);
+    case ImportOutcome::FileError: break;
+    }
+    return fail("import-bank", o.message, kFileError);
+}
+
 // A new project, checked as the New Configuration window checks a name.
 int run_new(const std::vector<std::string>& args)
 {
@@ -143,6 +190,7 @@ constexpr SubCommand kSubCommands[] = {
     {"bank", 1, 2, "expects PROJECT_DIR [OUT]", run_bank},
     {"gsd", 2, 2, "expects PROJECT_DIR OUT", run_gsd},
     {"check", 1, 1, "expects PROJECT_DIR", run_check},
+    {"report", 2, 2, "expects PROJECT_DIR OUT.html", run_report},
 };
 
 int run_sub_command(const SubCommand& sub, const std::vector<std::string>& args)
@@ -170,6 +218,7 @@ std::optional<int> run_command_line(int argc, char* argv[])
         return kOk;
     }
     if (command == "new") return run_new(args);
+    if (command == "import-bank") return run_import(args);
     for (const SubCommand& sub : kSubCommands)
         if (command == sub.name) return run_sub_command(sub, args);
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "configurator/generators/gsd_generator.h"
 
 #include "common/path_ci.h"
+#include "configurator/generators/gsd_modules.h"
 #include "configurator/generators/gsd_template.h"
 #include "configurator/generators/vendor_info.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr std::int64_t kBlockBytes = 64;
 // The module's length and port number each travel in one byte of its identifier.
 constexpr std::int64_t kMaxModuleBytes = 256;
 constexpr std::int64_t kMaxModules = 255;
@@ -62,33 +62,11 @@ void add_contact_lines(Lines& out)
     out.add(box_line(blank, std::string("eMail: ").append(Email)));
 }
 
-// Module lengths in writing order: inputs first, then outputs.
-struct ModulePlan {
-    std::vector<std::int64_t> inputs, outputs;
-};
-
-std::vector<std::int64_t> blocks_of(std::int64_t length)
+void add_module(Lines& out, const GsdModule& m)
 {
-    std::vector<std::int64_t> blocks;
-    if (length <= 0) return blocks;
-    const std::int64_t count = (length + kBlockBytes - 1) / kBlockBytes;
-    blocks.assign(static_cast<std::size_t>(count - 1), kBlockBytes);
-    blocks.push_back(length - kBlockBytes * (count - 1));
-    return blocks;
-}
-
-ModulePlan plan_modules(const GsdData& d)
-{
-    if (d.Module_Per_Frame == 0) return {blocks_of(d.Input_Length), blocks_of(d.Output_Length)};
-    if (d.Module_Per_Frame == 1) return {d.Input_Modules, d.Output_Modules};
-    return {}; // any other setting describes no module
-}
-
-void add_module(Lines& out, bool input, std::int64_t port, std::int64_t length)
-{
-    const std::string p = std::to_string(port);
-    out.add(std::string(input ? "Module=\"DI  (PORT" : "Module=\"DO  (PORT") + p +
-            (input ? ")    \" 0x42,0x" : ")    \" 0x82,0x") + hex2(length - 1) + ",0x00,0x" + hex2(port));
+    const std::string p = std::to_string(m.port);
+    out.add(std::string(m.input ? "Module=\"DI  (PORT" : "Module=\"DO  (PORT") + p + ")    \" 0x" + hex2(m.config[0]) +
+            ",0x" + hex2(m.config[1]) + ",0x" + hex2(m.config[2]) + ",0x" + hex2(m.config[3]));
     out.add(p);
     out.add("EndModule");
 }
@@ -99,20 +77,19 @@ GsdTextResult gsd_text(const GsdData& d)
 {
     GsdTextResult result;
     // Blocks mode: ceil of each length over 64; module-per-frame: the list sizes.
-    const ModulePlan plan = plan_modules(d);
-    const std::int64_t module_count = static_cast<std::int64_t>(plan.inputs.size() + plan.outputs.size());
+    const std::vector<GsdModule> modules = gsd_modules(d);
+    const std::int64_t module_count = static_cast<std::int64_t>(modules.size());
     if (module_count > kMaxModules) {
         result.error = {GeneratorError::Invalid, "The configuration needs " + std::to_string(module_count) +
                                                      " modules; a GSD file can describe at most 255"};
         return result;
     }
-    for (const auto* list : {&plan.inputs, &plan.outputs})
-        for (std::int64_t length : *list)
-            if (length < 1 || length > kMaxModuleBytes) {
-                result.error = {GeneratorError::Invalid, "A module of " + std::to_string(length) +
-                                                             " bytes cannot be described in a GSD file (1 to 256)"};
-                return result;
-            }
+    for (const GsdModule& m : modules)
+        if (m.length < 1 || m.length > kMaxModuleBytes) {
+            result.error = {GeneratorError::Invalid, "A module of " + std::to_string(m.length) +
+                                                         " bytes cannot be described in a GSD file (1 to 256)"};
+            return result;
+        }
 
     Lines out;
     out.add(gsd_template::head());
@@ -126,9 +103,7 @@ GsdTextResult gsd_text(const GsdData& d)
     out.add("Max_Output_Len=" + std::to_string(d.Output_Length));
     out.add("Max_Data_Len=" + std::to_string(d.Input_Length + d.Output_Length));
     out.add(gsd_template::user_prm());
-    std::int64_t port = 1;
-    for (std::int64_t length : plan.inputs) add_module(out, true, port++, length);
-    for (std::int64_t length : plan.outputs) add_module(out, false, port++, length);
+    for (const GsdModule& m : modules) add_module(out, m);
     out.add(gsd_template::slot_head());
     for (std::int64_t s = 1; s <= module_count; ++s) {
         const std::string n = std::to_string(s);

@@ -4,7 +4,7 @@
 
 #include "configurator/generators/child_process.h"
 #include "configurator/generators/project_fixture.h"
-#include "pgn_fixture.h"
+#include "configurator/pgn/pgn_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 #include "configurator/pgn/frame_list_advice.h"
-#include "pgn_fixture.h"
+#include "configurator/pgn/pgn_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "configurator/lang/lang_table.h"
 #include "configurator/pgn/pgn_describe.h"
-#include "pgn_fixture.h"
+#include "configurator/pgn/pgn_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
