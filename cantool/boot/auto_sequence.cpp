@@ -1,9 +1,11 @@
 #include "cantool/boot/auto_sequence.h"
 
-#include "cantool/boot/compare_file.h"
+#include "cantool/boot/device_map.h"
+#include "cantool/boot/image_step.h"
 #include "cantool/boot/read_back_names.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
+#include "common/atomic_file.h"
 #include "common/path_ci.h"
 
 using namespace std::chrono;
@@ -30,10 +32,6 @@ AutoRequest auto_request_from(const ToolCommandLine& cl, const Timing& timing)
     return rq;
 }
 
-namespace {
-
-// The image as named, or, when that does not exist, the same path with each
-// folder and the file found whatever its case ("master" finds "MASTER").
 fs::path find_image(const fs::path& file)
 {
     std::error_code ec;
@@ -42,6 +40,17 @@ fs::path find_image(const fs::path& file)
     const fs::path found = resolve_ci(base, file.relative_path());
     return fs::is_regular_file(found, ec) ? found : file;
 }
+
+std::optional<std::vector<std::uint8_t>> read_image_file(const fs::path& file)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    std::string bytes;
+    if (!read_file(file, bytes)) return std::nullopt;
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+namespace {
 
 class Sequence {
 public:
@@ -61,15 +70,24 @@ private:
         r_.proj = p;
         if (hooks_.show) hooks_.show(i, f, p);
     }
+    void notice(const std::string& text)
+    {
+        if (hooks_.notice) hooks_.notice(text);
+    }
+    void port_failure(const std::string& text)
+    {
+        r_.port_failed = true;
+        r_.error = text;
+        if (hooks_.port_error) hooks_.port_error(text);
+    }
     std::string stamp() const { return hooks_.stamp ? hooks_.stamp() : time_stamp(local_stamp_now()); }
-    // Waits for the worker; false (and the sequence ends) on a port failure.
-    bool wait(milliseconds limit, bool transfer);
-    bool port_failed() const { return worker_->last_outcome == TUSB_CAN::Outcome::PortError; }
-    bool stop_on_port_error();
-    bool ended_ok() const { return worker_->last_outcome == TUSB_CAN::Outcome::Done && !worker_->fErrorLastCommand; }
-    // One image: write, optionally read back and compare. Returns the code.
-    int image_step(const fs::path& file, std::uint8_t section, bool read_back, bool with_record,
-                   const std::function<fs::path()>& read_back_name);
+    // Waits for a single request; false (and the sequence ends) on a port failure.
+    bool wait(milliseconds limit);
+    // Empty or too large images are refused before anything is sent.
+    bool images_fit();
+    // One image through the image step; returns the line's code, -1 when the port failed.
+    int image(const fs::path& file, std::uint8_t section, bool read_back, bool record,
+              const std::function<fs::path(const fs::path&)>& read_back_name);
     void go_to_application();
 
     const AutoRequest& rq_;
@@ -77,81 +95,84 @@ private:
     std::unique_ptr<TUSB_CAN>& worker_;
     PauseFn pause_;
     AutoResult r_;
+    bool firmware_blocks_sent_ = false;
 };
 
-bool Sequence::wait(milliseconds limit, bool transfer)
+bool Sequence::wait(milliseconds limit)
 {
-    std::function<void()> tick;
-    if (transfer && hooks_.progress) tick = [this] { hooks_.progress(*worker_); };
-    const bool ended = wait_worker(*worker_, limit, pause_, tick);
-    if (!ended) {
+    if (!wait_worker(*worker_, limit, pause_)) {
         // The worker stopped answering its own bounds; treat it as a dead line.
-        r_.port_failed = true;
-        r_.error = "the converter did not finish the request in time";
-        if (hooks_.port_error) hooks_.port_error(r_.error);
+        port_failure("the converter did not finish the request in time");
         return false;
     }
-    if (transfer && hooks_.progress) hooks_.progress(*worker_);
-    return !stop_on_port_error();
+    if (worker_->last_outcome != TUSB_CAN::Outcome::PortError) return true;
+    port_failure(worker_->last_error);
+    return false;
 }
 
-bool Sequence::stop_on_port_error()
+bool Sequence::images_fit()
 {
-    if (!port_failed()) return false;
-    r_.port_failed = true;
-    r_.error = worker_->last_error;
-    if (hooks_.port_error) hooks_.port_error(r_.error);
-    return true;
-}
-
-int Sequence::image_step(const fs::path& file, std::uint8_t section, bool read_back, bool with_record,
-                         const std::function<fs::path()>& read_back_name)
-{
-    TUSB_CAN& w = *worker_;
-    const fs::path image = find_image(file);
-    std::error_code ec;
-    if (!fs::is_regular_file(image, ec)) return status::File_Not_Found;
-
-    w.filename = image.string();
-    int dim = 0;
-    if (w.write_mem_prg(section, dim) != 1) return status::Error;
-    const int keep_firm = r_.firm, keep_proj = r_.proj;
-    section == 0 ? show(1, status::Writing, keep_proj) : show(1, keep_firm, status::Writing);
-    if (!wait(stall_limit(rq_.timing), true)) return -1;
-    if (!ended_ok()) return status::Error;
-
-    pause_(milliseconds(500));
-    if (with_record) {
-        // The firmware record (first address, end address, byte sum) tells
-        // the bootloader that a whole image is there.
-        if (w.Write_Internal_Data(12, 0, 2) != 1) return status::Error;
-        for (int i = 0; i < 11; ++i) pause_(milliseconds(100));
-        if (!wait(single_request_limit(rq_.timing), false)) return -1;
-        if (!ended_ok()) return status::Error;
+    const std::pair<bool, std::pair<const fs::path*, std::uint8_t>> images[] = {
+        {rq_.PFirm, {&rq_.Firm_File, 0}}, {rq_.PProj, {&rq_.Proj_File, 1}}};
+    for (const auto& [wanted, which] : images) {
+        if (!wanted) continue;
+        const auto bytes = read_image_file(find_image(*which.first));
+        if (!bytes) continue; // a missing file is reported in its step, as described
+        const std::string why = image_refusal(which.second, bytes->size());
+        if (why.empty()) continue;
+        r_.image_refused = true;
+        notice((which.second == 0 ? "Firmware image refused: " : "Configuration image refused: ") +
+               which.first->string() + ": " + why);
+        which.second == 0 ? show(0, status::Error, r_.proj) : show(0, r_.firm, status::Error);
     }
-    if (!read_back) return status::Ok;
+    return !r_.image_refused;
+}
 
-    const fs::path back = read_back_name();
-    w.filename = back.string();
-    if (w.read_mem_prg(section, dim) != 1) return status::Error;
-    section == 0 ? show(1, status::Reading, r_.proj) : show(1, r_.firm, status::Reading);
-    if (!wait(stall_limit(rq_.timing), true)) {
-        fs::remove(back, ec);
+int Sequence::image(const fs::path& file, std::uint8_t section, bool read_back, bool record,
+                    const std::function<fs::path(const fs::path&)>& read_back_name)
+{
+    const fs::path found = find_image(file);
+    const auto bytes = read_image_file(found);
+    if (!bytes) return status::File_Not_Found;
+
+    ImageStepOptions o;
+    o.with_record = record;
+    o.read_back = read_back;
+    o.pause_after_write = rq_.timing.step_pause;
+    o.record_pause = rq_.timing.record_pause;
+    o.record_pauses = rq_.timing.record_pauses;
+    if (read_back) o.read_back_file = read_back_name(found);
+    o.on_phase = [&](ImagePhase p) {
+        const int code = p == ImagePhase::Writing ? status::Writing : p == ImagePhase::Reading ? status::Reading : -1;
+        if (code < 0) return;
+        section == 0 ? show(1, code, r_.proj) : show(1, r_.firm, code);
+    };
+    if (hooks_.progress) o.tick = [this] { hooks_.progress(*worker_); };
+
+    const ImageStepResult s = run_image_step(*worker_, *bytes, section, o, pause_);
+    if (section == 0) firmware_blocks_sent_ = s.blocks_sent;
+    if (hooks_.progress && s.phase != ImagePhase::Writing) hooks_.progress(*worker_);
+    if (!s.read_back_file_error.empty())
+        notice("Read-back file could not be written (compared in memory): " + s.read_back_file_error);
+    if (s.port_failed) {
+        port_failure(s.error);
         return -1;
     }
-    if (!ended_ok()) {
-        fs::remove(back, ec);
-        return status::Error;
+    if (s.ok) return status::Ok;
+    if (s.difference) {
+        r_.mismatch = mismatch_text(*s.difference);
+        notice((section == 0 ? "Firmware read-back differs: " : "Configuration read-back differs: ") + r_.mismatch);
+        return status::Error_After_Read;
     }
-    return Confronta_File(image, back) ? status::Ok : status::Error_After_Read;
+    return status::Error;
 }
 
 void Sequence::go_to_application()
 {
-    pause_(milliseconds(500));
+    pause_(rq_.timing.step_pause);
     if (worker_->start_go_to_app() != 1) return;
-    if (!wait(single_request_limit(rq_.timing), false)) return;
-    r_.went_to_application = ended_ok();
+    if (!wait(single_request_limit(rq_.timing))) return;
+    r_.went_to_application = worker_->last_outcome == TUSB_CAN::Outcome::Done;
 }
 
 AutoResult Sequence::run()
@@ -161,19 +182,16 @@ AutoResult Sequence::run()
 
     // 1. Connect; the search below reports a port that did not open.
     show(0, F0, P0);
+    if (!images_fit()) return r_;
     worker_ = std::make_unique<TUSB_CAN>(rq_.Com_Port, rq_.timing);
-    worker_->start();
     if (hooks_.connected) hooks_.connected(*worker_);
-    wait_connected(*worker_, rq_.timing.open_delay + milliseconds(700), pause_);
+    worker_->start();
+    wait_connected(*worker_, rq_.timing.open_delay + rq_.timing.connect_pause, pause_);
     TUSB_CAN& w = *worker_;
 
     // 2. Find the device.
-    if (w.start_search(rq_.CAN_Baud) != 1 || !wait(search_limit(rq_.timing), false)) {
-        if (!r_.port_failed) {
-            r_.port_failed = true;
-            r_.error = w.open_error().empty() ? "the port could not be used" : w.open_error();
-            if (hooks_.port_error) hooks_.port_error(r_.error);
-        }
+    if (w.start_search(rq_.CAN_Baud) != 1 || !wait(search_limit(rq_.timing))) {
+        if (!r_.port_failed) port_failure(w.open_error().empty() ? "the port could not be used" : w.open_error());
         return r_;
     }
     if (w.search_result <= 0) {
@@ -182,7 +200,7 @@ AutoResult Sequence::run()
     }
 
     // 3. Protection word.
-    if (w.read_protection() != 1 || !wait(single_request_limit(rq_.timing), false)) return r_;
+    if (w.read_protection() != 1 || !wait(single_request_limit(rq_.timing))) return r_;
     if (w.fErrorLastCommand || !protection_accepted(w.Protection, rq_.protection_key)) {
         show(status::Init_Protection, status::Firm_Protection, status::Proj_Protection);
         return r_;
@@ -190,27 +208,35 @@ AutoResult Sequence::run()
 
     // 4.
     show(status::Init_Ok, F0, P0);
-    pause_(milliseconds(500));
+    pause_(rq_.timing.step_pause);
 
     // 5. Firmware.
     if (rq_.PFirm) {
-        const int f = image_step(rq_.Firm_File, 0, rq_.PRFirm, true,
-                                 [this] { return firmware_read_back_name(find_image(rq_.Firm_File), stamp()); });
+        const int f = image(rq_.Firm_File, 0, rq_.PRFirm, true,
+                            [this](const fs::path& found) { return firmware_read_back_name(found, stamp()); });
         if (f < 0) return r_;
         show(1, f, r_.proj);
     }
 
-    // 6. A firmware step that did not end OK: restart the application, skip the project.
-    pause_(milliseconds(500));
+    // 6. A firmware step that did not end OK skips the project. The device
+    // is told to start its application only when no firmware block was
+    // sent: after that it may hold half an image, and its bootloader is
+    // the safe place to stay until a good update.
+    pause_(rq_.timing.step_pause);
     if (r_.firm != status::Not_Used && r_.firm != status::Ok) {
-        go_to_application();
+        if (!firmware_blocks_sent_) {
+            go_to_application();
+        } else {
+            r_.left_in_bootloader = true;
+            notice("The device stays in its bootloader: its firmware was not completely written and verified");
+        }
         return r_;
     }
 
     // 7. Configuration.
     if (rq_.PProj) {
-        const int p = image_step(rq_.Proj_File, 1, rq_.PRProj, false,
-                                 [this] { return project_read_back_name(find_image(rq_.Proj_File), stamp()); });
+        const int p = image(rq_.Proj_File, 1, rq_.PRProj, false,
+                            [this](const fs::path& found) { return project_read_back_name(found, stamp()); });
         if (p < 0) return r_;
         show(1, r_.firm, p);
     }
@@ -233,6 +259,7 @@ ToolExit code_for_step(int code)
 
 ToolExit auto_exit_code(const AutoResult& r, bool firmware_requested, bool project_requested)
 {
+    if (r.image_refused) return ToolExit::Image_Refused;
     if (r.port_failed) return ToolExit::Port_Error;
     if (r.init == status::Init_Not_Found) return ToolExit::Device_Not_Found;
     if (r.init == status::Init_Protection) return ToolExit::Protection_Refused;

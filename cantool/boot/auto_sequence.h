@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "cantool/boot/command_line.h"
@@ -38,17 +40,32 @@ struct AutoHooks {
     std::function<void(const std::string& text)> port_error;
     // Time stamp of the read-back names. Empty: now.
     std::function<std::string()> stamp;
-    // The worker was created and started (the caller may keep it for later).
+    // The worker was created (before it starts: set its observer and trace
+    // here); the caller may keep it for later.
     std::function<void(TUSB_CAN& worker)> connected;
+    // Something the user should know that does not stop the sequence (a
+    // read-back file that could not be written, where a read-back first
+    // differs, a device left in its bootloader), in words.
+    std::function<void(const std::string& text)> notice;
 };
 
 struct AutoResult {
     int init = 0, firm = 0, proj = 0;    // last codes shown
     bool went_to_application = false;
+    bool left_in_bootloader = false;     // a firmware step failed after blocks were sent
+    bool image_refused = false;          // an image was empty or too large: nothing was sent
+    std::string mismatch;                // "first difference at …" of a read-back that differs
     bool port_failed = false;
     std::string error;                   // the port's words when port_failed
     ToolExit exit = ToolExit::Ok;
 };
+
+// An image file read whole; nothing when it cannot be read.
+std::optional<std::vector<std::uint8_t>> read_image_file(const std::filesystem::path& file);
+
+// The image as named, or, when that does not exist, the same path with each
+// folder and the file found whatever its case ("master" finds "MASTER").
+std::filesystem::path find_image(const std::filesystem::path& file);
 
 // The protection word is accepted when it is 0 or the key.
 bool protection_accepted(std::uint32_t word, std::uint32_t key);

@@ -4,21 +4,24 @@
 #include <span>
 
 #include "cantool/boot/answers.h"
+#include "cantool/boot/pace.h"
 #include "cantool/link/converter_text.h"
 
 void Bootloader::Send_CAN_Frames(std::size_t Num_Byte)
 {
-    const Timing& t = link_.timing();
+    const std::chrono::microseconds gap =
+        pace_ ? pace_->gap() : std::chrono::duration_cast<std::chrono::microseconds>(link_.timing().line_pause);
     const std::vector<std::string> lines = command_frame_lines(Buff_Ser, std::min<std::size_t>(Num_Byte, 999));
     link_.discard_both();
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
         link_.write_raw(lines[k]);
-        link_.pause(t.line_pause);
+        link_.pause(gap);
     }
-    link_.pause(t.line_pause);
+    link_.pause(gap);
     // Anything that came in while the text went out is not the answer.
     link_.discard_input();
     link_.write_raw(lines.back());
+    sent_at_ = std::chrono::steady_clock::now();
 }
 
 void Bootloader::Write_Read_Command(std::uint8_t tipo_memoria, std::uint32_t indice_memoria,
@@ -40,15 +43,33 @@ void Bootloader::Write_Write_Command(std::uint8_t tipo_memoria, std::uint32_t in
     Send_CAN_Frames(text.size());
 }
 
+std::string Bootloader::collect(const ConverterLink::Completion& complete)
+{
+    const Timing& t = link_.timing();
+    std::string text = link_.answer_wait(complete, t.silence_quiet_polls, t.silence_empty_poll_limit,
+                                         t.silence_poll_limit, t.silence_buffer);
+    last_answer_complete = complete(text);
+    last_answer_time = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - sent_at_);
+    return text;
+}
+
 bool Bootloader::wait_responce_Is_in_Boot()
 {
-    return is_in_boot_answer(link_.settle_wait());
+    // Complete by content: an answer in two parts is one answer. No quiet
+    // end here, so a pause between the parts cannot cut it; the wait is
+    // one share of the settle wait's bound, for the query is sent again.
+    const Timing& t = link_.timing();
+    const int tries = std::max(1, t.boot_query_tries);
+    const std::string text = link_.answer_wait(boot_answer_complete, 0, t.settle_empty_poll_limit / tries,
+                                               std::max(1, t.settle_poll_limit / tries), t.settle_buffer);
+    return is_in_boot_answer(text);
 }
 
 bool Bootloader::Wait_Responce_Read_CMD(std::size_t Num_Byte)
 {
     Num_Byte = std::min(Num_Byte, buf_rd.size());
-    const std::string text = link_.silence_wait();
+    const std::string text = collect([Num_Byte](std::string_view s) { return read_answer_complete(s, Num_Byte); });
+    if (!last_answer_complete && !text.empty()) link_.drain();
     if (text.empty()) return false;
     // Into a scratch buffer: a failed read leaves buf_rd as it was.
     std::array<std::uint8_t, 129> got{};
@@ -60,8 +81,10 @@ bool Bootloader::Wait_Responce_Read_CMD(std::size_t Num_Byte)
 
 bool Bootloader::Wait_Responce_Write_CMD()
 {
-    const std::string text = link_.silence_wait();
-    return !text.empty() && write_answer_ok(text);
+    const std::string text = collect(write_answer_complete);
+    const bool ok = !text.empty() && write_answer_ok(text);
+    if (!ok && !text.empty()) link_.drain();
+    return ok;
 }
 
 void Bootloader::set_fixed_command(const char* text14)
@@ -83,17 +106,24 @@ bool Bootloader::boot_try(Timing::ms pause_after_request)
     link_.Send_Frame(baudrate_line(1000000));
     link_.pause(t.baud_change_pause);
     link_.pause(t.boot_start_pause);
-    set_fixed_command("00000000500000");
-    Send_CAN_Frames(14);
-    return wait_responce_Is_in_Boot();
+    for (int k = 0; k < std::max(1, t.boot_query_tries); ++k) {
+        set_fixed_command("00000000500000");
+        Send_CAN_Frames(14);
+        if (wait_responce_Is_in_Boot()) return true;
+    }
+    return false;
 }
 
 int Bootloader::Search_Slave(int baud)
 {
     const Timing& t = link_.timing();
     link_.setup_converter(baud);
-    if (baud != 0) return boot_try(t.boot_request_pause_single) ? baud : -1;
+    if (baud != 0) {
+        if (on_search_try) on_search_try(baud, 1, 1);
+        return boot_try(t.boot_request_pause_single) ? baud : -1;
+    }
     for (int i = 3; i <= 11; ++i) {
+        if (on_search_try) on_search_try(i, i - 2, 9);
         link_.Send_Frame(baudrate_line(baud_rate_for_index(i)));
         link_.pause(t.baud_change_pause);
         if (boot_try(t.boot_request_pause_search)) return i;

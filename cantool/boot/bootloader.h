@@ -1,10 +1,14 @@
 #pragma once
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "cantool/boot/command_text.h"
 #include "cantool/link/converter_link.h"
+
+class Pace;
 
 // The bootloader protocol over one converter link: command texts sent as
 // frames, the three answer interpreters, the device search and the start of
@@ -13,6 +17,16 @@
 class Bootloader {
 public:
     explicit Bootloader(ConverterLink& link) : link_(link) {}
+
+    // Spaces the frame lines of command texts; without one, line_pause.
+    void set_pace(Pace* pace) { pace_ = pace; }
+    // Told before each try of the search: bit-rate index, try k of n.
+    std::function<void(int index, int k, int n)> on_search_try;
+
+    // How the last answer ended: complete by its content, and how long after
+    // its command's length frame.
+    bool last_answer_complete = false;
+    std::chrono::microseconds last_answer_time{0};
 
     // Command text being sent, all '0' before each command is built.
     std::string Buff_Ser = std::string(kBuffSerSize, '0');
@@ -28,6 +42,9 @@ public:
     void Write_Write_Command(std::uint8_t tipo_memoria, std::uint32_t indice_memoria,
                              std::uint8_t Comando, std::uint16_t NByte);
 
+    // Each answer wait ends the moment the answer is complete; the described
+    // silence and settle rules remain as its fallback, with their bounds.
+    // A failed answer's late rest is drained, so it cannot start the next one.
     bool wait_responce_Is_in_Boot();
     bool Wait_Responce_Read_CMD(std::size_t Num_Byte);
     bool Wait_Responce_Write_CMD();
@@ -41,8 +58,13 @@ public:
 
 private:
     void set_fixed_command(const char* text14);
-    // Dummy frames, boot request, switch to 1 Mbit/s, in-boot query.
+    // Dummy frames, boot request, switch to 1 Mbit/s, in-boot query (sent
+    // again, within the same time, while no in-boot answer came).
     bool boot_try(Timing::ms pause_after_request);
 
+    std::string collect(const ConverterLink::Completion& complete);
+
     ConverterLink& link_;
+    Pace* pace_ = nullptr;
+    std::chrono::steady_clock::time_point sent_at_{};
 };

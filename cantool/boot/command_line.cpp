@@ -1,11 +1,13 @@
 #include "cantool/boot/command_line.h"
 
 #include "cantool/boot/exit_codes.h"
+#include "cantool/boot/pace.h"
 #include "cantool/boot/timing_options.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -44,9 +46,42 @@ bool parse_ms(const std::string& text, int& out)
     return true;
 }
 
+// "--name VALUE" or "--name=VALUE": true when args[i] is the option; the
+// value (possibly missing) in `value`.
+bool option_value(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                  std::optional<std::string>& value)
+{
+    const std::string& a = args[i];
+    if (a == name) {
+        if (i + 1 < args.size()) value = args[++i];
+        return true;
+    }
+    if (starts_with(a, name + "=")) {
+        value = a.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
 // Reads one "--" option at args[i]; may consume the following item as its value.
 void read_option(const std::vector<std::string>& args, std::size_t& i, ToolOptions& o)
 {
+    std::optional<std::string> value;
+    if (option_value(args, i, "--pace", value)) {
+        Timing probe;
+        if (!value || !read_pace(*value, probe))
+            o.errors.push_back("--pace needs described, adaptive or a gap in microseconds from 0 to 1000000" +
+                               (value ? ": " + *value : std::string()));
+        else o.pace = *value;
+        return;
+    }
+    for (const auto& [name, field] : {std::pair{"--trace", &ToolOptions::trace_file},
+                                      std::pair{"--read-config", &ToolOptions::read_config}}) {
+        if (!option_value(args, i, name, value)) continue;
+        if (!value || value->empty()) o.errors.push_back(std::string(name) + " needs a file name");
+        else o.*field = *value;
+        return;
+    }
     const std::string& a = args[i];
     const std::string key_opt = "--protection-key";
     const std::string timing_opt = "--timing-";
@@ -119,6 +154,7 @@ std::string command_line_help()
 {
     std::ostringstream s;
     s << "Usage: CAN_40918_Update [PORT BAUD FW FR PW PR FIRMWARE CONFIGURATION] [options]\n"
+         "       CAN_40918_Update --no-window PORT BAUD --read-config OUT.bin [options]\n"
          "\n"
          "Without items the window opens for work by hand. With items:\n"
          "  PORT           serial port: a system name (ttyUSB0) or an absolute path\n"
@@ -134,6 +170,15 @@ std::string command_line_help()
          "  --no-window             run the automatic sequence without a window; one line per\n"
          "                          status change on standard output\n"
          "  --protection-key HEX    the accepted protection word besides 0 (default 0x00000000)\n"
+         "  --pace described|adaptive|MICROSECONDS\n"
+         "                          gap between the frame lines of a command: described (default,\n"
+         "                          10 ms), adaptive (from one CAN frame time, widened by refused,\n"
+         "                          missing or late answers), or a fixed gap (0 to 1000000 us)\n"
+         "  --trace FILE            write every line sent and received (microsecond stamps) and\n"
+         "                          every request with its outcome to FILE\n"
+         "  --read-config OUT.bin   with --no-window PORT BAUD: find the device, read its 4096-byte\n"
+         "                          configuration into OUT.bin and check its checksum; writes\n"
+         "                          nothing to the device\n"
          "  --fast                  short pauses, for the device simulator\n"
          "  --timing-NAME=VALUE     set one pause (milliseconds) or poll limit (count); NAME is one of:\n";
     for (const auto& name : timing_option_names()) s << "                            " << name << "\n";

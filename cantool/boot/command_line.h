@@ -17,6 +17,9 @@ struct ToolOptions {
     bool fast = false;                                    // short simulator pacing
     std::vector<std::pair<std::string, int>> timing;      // --timing-NAME=MS, in order given
     std::uint32_t protection_key = Default_Protection_Key;
+    std::string pace;                                     // --pace: described, adaptive or microseconds
+    std::string trace_file;                               // --trace FILE
+    std::string read_config;                              // --read-config OUT.bin
     std::vector<std::string> errors;                      // unknown options, bad values
 };
 
@@ -36,6 +39,8 @@ struct ToolCommandLine {
 
     // The automatic sequence runs only when something is to be written.
     bool automatic() const { return PFirm || PProj; }
+    // --read-config: find the device and read its configuration, nothing else.
+    bool reads_config() const { return !options.read_config.empty(); }
 };
 
 // `args` are the program's arguments without the program name.

@@ -11,6 +11,8 @@ enum class ToolExit : int {
     Write_Error = 5,
     Verify_Mismatch = 6,
     Port_Error = 7,
+    Image_Refused = 8,
+    Config_Checksum_Bad = 9,
     Usage = 64,
 };
 

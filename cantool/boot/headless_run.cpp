@@ -1,6 +1,8 @@
 #include "cantool/boot/headless_run.h"
 
 #include "cantool/boot/auto_sequence.h"
+#include "cantool/boot/read_config.h"
+#include "cantool/link/trace.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/timing_options.h"
 #include "cantool/boot/tusb_can.h"
@@ -57,14 +59,30 @@ private:
 
 int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostream& err)
 {
-    if (!cl.automatic()) {
-        err << "Nothing to do: give FW or PW at their positions (see --help).\n";
+    if (!cl.automatic() && !cl.reads_config()) {
+        err << "Nothing to do: give FW or PW at their positions, or --read-config (see --help).\n";
         return static_cast<int>(ToolExit::Usage);
     }
-    std::vector<std::string> errors;
+    if (cl.automatic() && cl.reads_config()) {
+        err << "--read-config reads only: leave FW and PW out.\n";
+        return static_cast<int>(ToolExit::Usage);
+    }
+    std::vector<std::string> errors = cl.options.errors;
     const Timing timing = timing_from_options(cl.options, errors);
     for (const auto& e : errors) err << e << '\n';
     if (!errors.empty()) return static_cast<int>(ToolExit::Usage);
+
+    // The trace must be writable before anything goes to the device.
+    std::unique_ptr<Trace> trace;
+    if (!cl.options.trace_file.empty()) {
+        std::string why;
+        trace = Trace::open(cl.options.trace_file, why);
+        if (!trace) {
+            err << "Cannot write the trace: " << why << '\n';
+            return static_cast<int>(ToolExit::Usage);
+        }
+    }
+    if (cl.reads_config()) return run_read_config(cl, timing, trace.get(), out, err);
     const AutoRequest rq = auto_request_from(cl, timing);
 
     LinePrinter printer(out);
@@ -72,10 +90,16 @@ int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostrea
     hooks.show = [&](int i, int f, int p) { printer.show(i, f, p); };
     hooks.progress = [&](const TUSB_CAN& w) { printer.progress(w.progress_percent()); };
     hooks.port_error = [&](const std::string& text) { err << "Port error: " << text << '\n'; };
+    hooks.notice = [&](const std::string& text) {
+        err << text << '\n';
+        if (trace) trace->note(text);
+    };
+    hooks.connected = [&](TUSB_CAN& w) { w.set_trace(trace.get()); };
 
     std::unique_ptr<TUSB_CAN> worker;
     const AutoResult r = Download_Auto(rq, hooks, worker);
     if (r.went_to_application) out << "Device told to start its application\n";
+    if (worker && !worker->result().pace.empty()) out << "Pace: " << worker->result().pace << '\n';
     out.flush();
     worker.reset();
     if (r.exit != ToolExit::Ok) {

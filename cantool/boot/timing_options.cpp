@@ -1,5 +1,7 @@
 #include "cantool/boot/timing_options.h"
 
+#include "cantool/boot/pace.h"
+
 #include <functional>
 #include <map>
 
@@ -40,6 +42,15 @@ const std::map<std::string, Setter>& setters()
         {"silence_empty_poll_limit", int_field(&Timing::silence_empty_poll_limit)},
         {"silence_poll_limit", int_field(&Timing::silence_poll_limit)},
         {"block_retry_limit", int_field(&Timing::block_retry_limit)},
+        {"step_pause", ms_field(&Timing::step_pause)},
+        {"record_pause", ms_field(&Timing::record_pause)},
+        {"record_pauses", int_field(&Timing::record_pauses)},
+        {"manual_record_pause", ms_field(&Timing::manual_record_pause)},
+        {"connect_pause", ms_field(&Timing::connect_pause)},
+        {"pace_good_run", int_field(&Timing::pace_good_run)},
+        {"late_answer", ms_field(&Timing::late_answer)},
+        {"boot_query_tries", int_field(&Timing::boot_query_tries)},
+        {"wait_slack", ms_field(&Timing::wait_slack)},
     };
     return table;
 }
@@ -57,6 +68,7 @@ Timing timing_from_options(const ToolOptions& options, std::vector<std::string>&
                              std::to_string(kMaxTimingValue));
         else it->second(t, value);
     }
+    if (!options.pace.empty() && !read_pace(options.pace, t)) errors.push_back("--pace: " + options.pace);
     return t;
 }
 

@@ -3,28 +3,21 @@
 #include <algorithm>
 
 #include "cantool/boot/bootloader.h"
+#include "cantool/boot/device_map.h"
+#include "cantool/boot/pace.h"
 #include "cantool/boot/worker_wait.h"
 #include "cantool/link/converter_link.h"
 #include "cantool/link/converter_text.h"
-#include "common/atomic_file.h"
+#include "cantool/link/trace.h"
+
+using namespace device_map;
 
 struct TUSB_CAN::Session {
     std::unique_ptr<SerialPort> port;
     std::unique_ptr<ConverterLink> link;
     std::unique_ptr<Bootloader> boot;
+    std::unique_ptr<Pace> pace;
 };
-
-namespace {
-constexpr std::uint32_t kProtectionAddress = 0x78000;
-constexpr std::uint32_t kMacAddress = 0x78004;
-constexpr std::uint32_t kProjectAddress = 0x67800;
-constexpr std::uint32_t kFirmwareRecordAddress = 0x78100;
-
-void put_le32(std::uint8_t* at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-} // namespace
 
 TUSB_CAN::TUSB_CAN(std::string Com_Port, const Timing& timing, PortOpener opener)
     : com_port_(std::move(Com_Port)), timing_(timing), opener_(std::move(opener))
@@ -34,6 +27,18 @@ TUSB_CAN::TUSB_CAN(std::string Com_Port, const Timing& timing, PortOpener opener
 TUSB_CAN::~TUSB_CAN()
 {
     stop();
+}
+
+void TUSB_CAN::set_observer(WorkerObserver observer)
+{
+    std::lock_guard lock(request_mutex_);
+    if (!thread_.joinable()) observer_ = std::move(observer);
+}
+
+void TUSB_CAN::set_trace(Trace* trace)
+{
+    std::lock_guard lock(request_mutex_);
+    if (!thread_.joinable()) trace_ = trace;
 }
 
 void TUSB_CAN::start()
@@ -57,6 +62,11 @@ bool TUSB_CAN::wait_open(std::chrono::milliseconds limit)
 std::string TUSB_CAN::open_error() const
 {
     return open_tried_.load(std::memory_order_acquire) ? open_error_ : std::string();
+}
+
+int TUSB_CAN::open_error_code() const
+{
+    return open_tried_.load(std::memory_order_acquire) ? open_error_code_ : 0;
 }
 
 void TUSB_CAN::stop()
@@ -83,6 +93,12 @@ int TUSB_CAN::progress_percent() const
     const std::int64_t total = static_cast<std::int64_t>(indice_memoria_end.load()) - start;
     if (done <= 0 || total <= 0) return 0;
     return static_cast<int>(std::min<std::int64_t>(100, 100 * done / total));
+}
+
+RequestResult TUSB_CAN::result() const
+{
+    std::lock_guard lock(result_mutex_);
+    return result_;
 }
 
 // --- Worker thread -------------------------------------------------------
@@ -115,6 +131,7 @@ void TUSB_CAN::Execute()
     s.boot.reset();
     s.link.reset();
     if (s.port) s.port->close();
+    if (trace_) trace_->flush();
 }
 
 void TUSB_CAN::init_USB(Session& s)
@@ -126,24 +143,79 @@ void TUSB_CAN::init_USB(Session& s)
     try {
         s.port = opener_(com_port_, timing_);
         s.link = std::make_unique<ConverterLink>(*s.port, timing_, &terminate_);
+        s.link->set_trace(trace_);
+        s.pace = std::make_unique<Pace>(timing_);
         s.boot = std::make_unique<Bootloader>(*s.link);
+        s.boot->set_pace(s.pace.get());
+        s.boot->on_search_try = [this](int index, int k, int n) {
+            if (trace_) trace_->note("search: bit-rate index " + std::to_string(index) + ", try " + std::to_string(k) +
+                                     " of " + std::to_string(n));
+            if (!observer_.progress) return;
+            WorkerProgress p;
+            p.kind = WorkerProgress::Kind::Search;
+            p.baud_index = index;
+            p.try_number = k;
+            p.tries = n;
+            observer_.progress(p);
+        };
         res_connessione_.store(1, std::memory_order_release);
+    } catch (const LinkError& e) {
+        open_error_ = e.what();
+        open_error_code_ = e.code();
+        res_connessione_.store(0, std::memory_order_release);
     } catch (const std::exception& e) {
         open_error_ = e.what();
         res_connessione_.store(0, std::memory_order_release);
     }
+    if (trace_) trace_->note("open " + com_port_ + ": " + (open_error_.empty() ? "done" : open_error_));
     open_tried_.store(true, std::memory_order_release);
 }
 
 void TUSB_CAN::finish(Outcome outcome, std::string error)
 {
     last_outcome = outcome;
-    last_error = std::move(error);
+    last_error = error;
+    running_.outcome = outcome;
+    running_.error = std::move(error);
+    running_.commands_done = nciclo.load();
+    if (trace_) {
+        static const char* const kWords[] = {"none", "done", "no good answer", "gave up after retries",
+                                             "port error", "file error", "cancelled"};
+        std::string line = "end: " + std::string(kWords[static_cast<int>(outcome)]);
+        if (!running_.error.empty()) line += ": " + running_.error;
+        line += " (" + std::to_string(running_.commands_done) + " commands, " + std::to_string(running_.retries) +
+                " retries, " + std::to_string(running_.stray_reports) + " stray reports; pace " + running_.pace + ")";
+        trace_->note(line);
+        trace_->flush();
+    }
+    RequestResult copy;
+    {
+        std::lock_guard lock(result_mutex_);
+        result_ = running_;
+        copy = result_;
+    }
     {
         std::lock_guard lock(wake_mutex_);
         stato.store(kIdle, std::memory_order_release);
     }
     idle_.notify_all();
+    if (observer_.finished) observer_.finished(copy);
+}
+
+std::string TUSB_CAN::describe(int state) const
+{
+    const std::string at = " at 0x" + hex_digits(job_.first, 6);
+    switch (state) {
+    case kBlockWrite:
+        return "write " + std::to_string(job_.data.size()) + " bytes in " + std::to_string(job_.commands) +
+               " blocks" + at;
+    case kBlockRead: return "read " + std::to_string(job_.keep) + " bytes" + at;
+    case kRead16: return "read 16 bytes" + at;
+    case kInternalWrite: return "write " + std::to_string(job_.chunk) + " bytes, command " + hex_digits(job_.code, 2) + at;
+    case kSearch: return "search at bit-rate index " + std::to_string(job_.baud);
+    case kGoToApp: return "go to application";
+    default: return "request " + std::to_string(state);
+    }
 }
 
 void TUSB_CAN::run_request(Session& s, int state)
@@ -153,14 +225,16 @@ void TUSB_CAN::run_request(Session& s, int state)
         finish(Outcome::PortError, "the port is not open: " + open_error_);
         return;
     }
+    if (next_ == 0 && failures_in_row_ == 0 && trace_) trace_->note("request: " + describe(state));
     try {
         switch (state) {
-        case kBlockRead: block_read(s); break;
-        case kBlockWrite: block_write(s); break;
-        case kRead16: read16(s); break;
-        case kInternalWrite: internal_write(s); break;
+        case kBlockRead:
+        case kRead16: command_step(s, false); break;
+        case kBlockWrite:
+        case kInternalWrite: command_step(s, true); break;
         case kSearch:
-            search_result = s.boot->Search_Slave(search_baud_);
+            search_result = s.boot->Search_Slave(job_.baud);
+            running_.search_index = search_result;
             finish(Outcome::Done);
             break;
         case kGoToApp:
@@ -171,6 +245,7 @@ void TUSB_CAN::run_request(Session& s, int state)
         }
     } catch (const LinkError& e) {
         fErrorLastCommand.store(1);
+        running_.stray_reports = s.link->stray_reports();
         finish(Outcome::PortError, e.what());
     } catch (const LinkCancelled&) {
         fErrorLastCommand.store(1);
@@ -178,265 +253,69 @@ void TUSB_CAN::run_request(Session& s, int state)
     }
 }
 
-void TUSB_CAN::block_read(Session& s)
+// One command of the running request: sent, its answer awaited, and on a
+// failed answer the same command again in the next step, within the bound.
+void TUSB_CAN::command_step(Session& s, bool write)
 {
     Bootloader& b = *s.boot;
-    const std::uint32_t address = indice_memoria.load();
-    b.Write_Read_Command(static_cast<std::uint8_t>(tipo_memoria), address, kCmdReadMemory, 64);
-    if (!b.Wait_Responce_Read_CMD(64)) {
-        fErrorLastCommand.store(1);
-        if (++failures_in_row_ > timing_.block_retry_limit) {
-            finish(Outcome::RetriesExhausted, "no valid answer for the block at 0x" + hex_digits(address, 6));
-            return;
-        }
-        s.link->pause(timing_.read_failure_pause);
-        return;
-    }
-    failures_in_row_ = 0;
-    readback_.append(reinterpret_cast<const char*>(b.buf_rd.data()), b.buf_count);
-    nciclo.fetch_add(1);
-    indice_memoria.store(address + 64);
-    if (address + 64 > indice_memoria_end.load()) {
-        const WriteResult written = write_file_atomic(filename, readback_);
-        if (!written) {
-            fErrorLastCommand.store(1);
-            finish(Outcome::FileError, written.error);
-            return;
-        }
-        fErrorLastCommand.store(0);
-        finish(Outcome::Done);
-    }
-}
-
-void TUSB_CAN::block_write(Session& s)
-{
-    Bootloader& b = *s.boot;
-    if (failures_in_row_ == 0) {
-        // A new block: up to 64 bytes of the image, zero padded.
-        std::fill_n(b.buf_rd.begin(), 128, std::uint8_t{0});
-        const std::size_t n = std::min<std::size_t>(64, image_.size() - image_pos_);
-        for (std::size_t i = 0; i < n; ++i) {
-            b.buf_rd[i] = static_cast<std::uint8_t>(image_[image_pos_ + i]);
-            CRC_FW += b.buf_rd[i];
-        }
-        image_pos_ += n;
-    }
-    const std::uint32_t address = indice_memoria.load();
-    b.Write_Write_Command(static_cast<std::uint8_t>(tipo_memoria), address, kCmdWriteMemory, 64);
-    if (b.Wait_Responce_Write_CMD()) {
-        failures_in_row_ = 0;
-        fErrorLastCommand.store(0);
-        nciclo.fetch_add(1);
-        indice_memoria.store(address + 64);
+    const std::uint32_t address = job_.first + static_cast<std::uint32_t>(next_ * job_.chunk);
+    const auto count = static_cast<std::uint16_t>(job_.chunk);
+    bool ok = false;
+    if (write) {
+        std::fill(b.buf_rd.begin(), b.buf_rd.end(), std::uint8_t{0});
+        std::copy_n(job_.data.begin() + static_cast<std::ptrdiff_t>(next_ * job_.chunk), job_.chunk, b.buf_rd.begin());
+        b.Write_Write_Command(static_cast<std::uint8_t>(tipo_memoria), address, job_.code, count);
+        ok = b.Wait_Responce_Write_CMD();
     } else {
+        b.Write_Read_Command(static_cast<std::uint8_t>(tipo_memoria), address, kCmdReadMemory, count);
+        ok = b.Wait_Responce_Read_CMD(job_.chunk);
+        if (ok) running_.bytes.insert(running_.bytes.end(), b.buf_rd.begin(), b.buf_rd.begin() + b.buf_count);
+    }
+    s.pace->answered(!ok ? Pace::Answer::Failed
+                         : b.last_answer_time > timing_.late_answer ? Pace::Answer::Late : Pace::Answer::Good);
+    running_.pace = s.pace->describe();
+    running_.stray_reports = s.link->stray_reports();
+    if (!ok) {
         fErrorLastCommand.store(1);
+        if (trace_) trace_->note("no valid answer for " + hex_digits(job_.code, 2) + " at 0x" + hex_digits(address, 6));
         if (++failures_in_row_ > timing_.block_retry_limit) {
-            finish(Outcome::RetriesExhausted, "no valid answer for the block at 0x" + hex_digits(address, 6));
+            if (!job_.transfer) fReceiveAnswer.store(1);
+            const std::string why = "no valid answer for the " + std::string(job_.transfer ? "block" : "command") +
+                                    " at 0x" + hex_digits(address, 6);
+            finish(job_.transfer ? Outcome::RetriesExhausted : Outcome::AnswerFailed, why);
             return;
         }
-    }
-    if (indice_memoria.load() > indice_memoria_end.load()) finish(Outcome::Done);
-}
-
-void TUSB_CAN::read16(Session& s)
-{
-    Bootloader& b = *s.boot;
-    const std::uint32_t address = indice_memoria_start.load();
-    b.Write_Read_Command(static_cast<std::uint8_t>(tipo_memoria), indice_memoria.load(), kCmdReadMemory, 16);
-    const bool ok = b.Wait_Responce_Read_CMD(16);
-    fErrorLastCommand.store(ok ? 0 : 1);
-    // A failed read keeps the result fields as they were (Protection stays
-    // FFFFFFFF) instead of filling them from a stale buffer.
-    if (ok) {
-        const auto& d = b.buf_rd;
-        if (address == kProtectionAddress)
-            Protection = std::uint32_t{d[0]} << 24 | std::uint32_t{d[1]} << 16 | std::uint32_t{d[2]} << 8 | d[3];
-        else if (address == kMacAddress)
-            std::copy_n(d.begin(), MacAdd.size(), MacAdd.begin());
-        else if (address == kProjectAddress)
-            std::copy_n(d.begin(), Read_Dati.size(), Read_Dati.begin());
-    }
-    fReceiveAnswer.store(1);
-    nciclo.fetch_add(1);
-    indice_memoria.store(indice_memoria.load() + 16);
-    finish(ok ? Outcome::Done : Outcome::AnswerFailed);
-}
-
-void TUSB_CAN::internal_write(Session& s)
-{
-    Bootloader& b = *s.boot;
-    const int cycle = nciclo.load();
-    std::copy_n(Write_Data.begin() + 64 * cycle, 64, b.buf_rd.begin());
-    const std::uint32_t address = indice_memoria.load();
-    b.Write_Write_Command(static_cast<std::uint8_t>(tipo_memoria), address,
-                          Type_request == 1 ? kCmdWriteMemory : kCmdWriteInternal,
-                          static_cast<std::uint16_t>(N_PP));
-    const bool ok = b.Wait_Responce_Write_CMD();
-    if (!ok) fErrorLastCommand.store(1);
-    fReceiveAnswer.store(1);
-    nciclo.fetch_add(1);
-    indice_memoria.store(address + 64);
-    // At most 64 bytes: one step, done.
-    finish(fErrorLastCommand.load() ? Outcome::AnswerFailed : Outcome::Done);
-}
-
-// --- Requests (caller's thread) -------------------------------------------
-
-int TUSB_CAN::post(int state)
-{
-    last_outcome = Outcome::None;
-    last_error.clear();
-    failures_in_row_ = 0;
-    {
-        std::lock_guard lock(wake_mutex_);
-        stato.store(state, std::memory_order_release);
-    }
-    wake_.notify_all();
-    return 1;
-}
-
-bool TUSB_CAN::first_address(std::uint8_t section, std::uint32_t& address)
-{
-    static constexpr std::uint32_t kFirst[] = {0x8000, 0x67800, 0x50000, 0x58000};
-    if (section > 3) return false;
-    address = kFirst[section];
-    return true;
-}
-
-bool TUSB_CAN::can_post() const
-{
-    return serving_.load(std::memory_order_acquire) && !busy();
-}
-
-int TUSB_CAN::write_mem_prg(std::uint8_t section, int& Dim)
-{
-    std::lock_guard lock(request_mutex_);
-    if (!can_post()) return -1;
-    std::uint32_t first = 0;
-    if (!first_address(section, first)) return -3;
-    std::string image;
-    if (!read_file(filename, image)) return -2;
-    Start_Add_FW = first;
-    Stop_Add_FW = first + static_cast<std::uint32_t>(image.size());
-    CRC_FW = 0;
-    fErrorLastCommand.store(0);
-    tipo_memoria = 0;
-    image_ = std::move(image);
-    image_pos_ = 0;
-    Dim = static_cast<int>(image_.size());
-    indice_memoria_start.store(first);
-    indice_memoria.store(first);
-    indice_memoria_end.store(Stop_Add_FW);
-    nciclo.store(0);
-    return post(kBlockWrite);
-}
-
-int TUSB_CAN::read_mem_prg(std::uint8_t section, int Dim)
-{
-    std::lock_guard lock(request_mutex_);
-    if (!can_post()) return -1;
-    std::uint32_t first = 0;
-    if (!first_address(section, first) || Dim < 0) return -3;
-    // The file is replaced now (so a folder in the way shows at once) and
-    // written whole, atomically, when the last block is in.
-    if (!write_file_atomic(filename, {})) return -2;
-    fErrorLastCommand.store(0);
-    tipo_memoria = 0;
-    readback_.clear();
-    readback_.reserve(static_cast<std::size_t>(Dim) + 64);
-    indice_memoria_start.store(first);
-    indice_memoria.store(first);
-    indice_memoria_end.store(first + static_cast<std::uint32_t>(Dim));
-    nciclo.store(0);
-    return post(kBlockRead);
-}
-
-int TUSB_CAN::begin_read16(std::uint32_t address, bool is_protection)
-{
-    std::lock_guard lock(request_mutex_);
-    if (!can_post()) return -1;
-    if (is_protection) Protection = 0xFFFFFFFF;
-    fErrorLastCommand.store(0);
-    fReceiveAnswer.store(0);
-    tipo_memoria = 0;
-    indice_memoria_start.store(address);
-    indice_memoria.store(address);
-    indice_memoria_end.store(address + 16);
-    nciclo.store(0);
-    return post(kRead16);
-}
-
-int TUSB_CAN::read_protection() { return begin_read16(kProtectionAddress, true); }
-int TUSB_CAN::Read_Project() { return begin_read16(kProjectAddress, false); }
-int TUSB_CAN::read_MACAddress() { return begin_read16(kMacAddress, false); }
-
-int TUSB_CAN::Write_Internal_Data(int NByte, int offset, int Type_data)
-{
-    std::lock_guard lock(request_mutex_);
-    if (!can_post()) return -1;
-    if (NByte < 1 || NByte > 64 || offset < 0 || offset > 0xFFFF || Type_data < 0 || Type_data > 2) return -3;
-    tipo_memoria = 0;
-    std::uint32_t first = 0;
-    switch (Type_data) {
-    case 0: first = kProtectionAddress; Type_request = 0; break;
-    case 1: first = kProjectAddress; Type_request = 1; break;
-    default:
-        put_le32(&Write_Data[0], Start_Add_FW);
-        put_le32(&Write_Data[4], Stop_Add_FW);
-        put_le32(&Write_Data[8], CRC_FW);
-        first = kFirmwareRecordAddress;
-        Type_request = 0;
-        break;
-    }
-    first += static_cast<std::uint32_t>(offset);
-    // This request's own answer decides fErrorLastCommand, not one before it.
-    fErrorLastCommand.store(0);
-    fReceiveAnswer.store(0);
-    indice_memoria_start.store(first);
-    indice_memoria.store(first);
-    indice_memoria_end.store(first + static_cast<std::uint32_t>(NByte));
-    N_PP = NByte;
-    nciclo.store(0);
-    return post(kInternalWrite);
-}
-
-int TUSB_CAN::start_search(int baud)
-{
-    std::lock_guard lock(request_mutex_);
-    if (!can_post()) return -1;
-    search_baud_ = baud;
-    search_result = -1;
-    fErrorLastCommand.store(0);
-    return post(kSearch);
-}
-
-int TUSB_CAN::start_go_to_app()
-{
-    std::lock_guard lock(request_mutex_);
-    if (!can_post()) return -1;
-    fErrorLastCommand.store(0);
-    return post(kGoToApp);
-}
-
-int TUSB_CAN::Search_Slave(int baud)
-{
-    if (start_search(baud) != 1) return -1;
-    // Past the search's own bound the worker is stopped (and joined), so
-    // nothing is read while it could still be writing.
-    if (!wait_idle(search_limit(timing_))) {
-        stop();
-        return -1;
-    }
-    if (last_outcome == Outcome::PortError) throw LinkError(last_error);
-    return search_result;
-}
-
-void TUSB_CAN::GO_TO_APP()
-{
-    if (start_go_to_app() != 1) return;
-    if (!wait_idle(single_request_limit(timing_))) {
-        stop();
+        ++running_.retries;
+        if (!write) s.link->pause(timing_.read_failure_pause);
         return;
     }
-    if (last_outcome == Outcome::PortError) throw LinkError(last_error);
+    failures_in_row_ = 0;
+    fErrorLastCommand.store(0);
+    ++next_;
+    nciclo.fetch_add(1);
+    indice_memoria.store(job_.first + static_cast<std::uint32_t>(next_ * job_.chunk));
+    if (observer_.progress && job_.transfer) {
+        WorkerProgress p;
+        const std::size_t total = indice_memoria_end.load() - indice_memoria_start.load();
+        p.total = total;
+        p.done = std::min(total, next_ * job_.chunk);
+        observer_.progress(p);
+    }
+    if (next_ < job_.commands) return;
+    if (!write) {
+        running_.bytes.resize(std::min(running_.bytes.size(), job_.keep));
+        if (stato.load() == kRead16) read16_results();
+    }
+    if (stato.load() == kRead16 || stato.load() == kInternalWrite) fReceiveAnswer.store(1);
+    finish(Outcome::Done);
 }
+
+void TUSB_CAN::read16_results()
+{
+    const auto& d = running_.bytes;
+    if (d.size() < Internal_Read_Size) return;
+    if (job_.first == Protection_Address) Protection = protection_word_of(d);
+    else if (job_.first == Mac_Address) std::copy_n(d.begin(), MacAdd.size(), MacAdd.begin());
+    else if (job_.first == Project_Address) std::copy_n(d.begin(), Read_Dati.size(), Read_Dati.begin());
+}
+

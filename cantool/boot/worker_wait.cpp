@@ -28,17 +28,18 @@ milliseconds search_limit(const Timing& t)
 {
     const milliseconds one_try = 10 * t.line_pause + 3 * t.baud_change_pause + t.boot_request_pause_single +
                                  t.boot_start_pause + one_exchange(t);
-    return 10 * one_try + seconds(10);
+    return 10 * one_try + 2 * t.wait_slack;
 }
 
 milliseconds single_request_limit(const Timing& t)
 {
-    return 2 * one_exchange(t) + 2 * t.baud_change_pause + seconds(5);
+    // Every command is retried like a block.
+    return (t.block_retry_limit + 2) * one_exchange(t) + 2 * t.baud_change_pause + t.wait_slack;
 }
 
 milliseconds stall_limit(const Timing& t)
 {
-    return (t.block_retry_limit + 2) * one_exchange(t) + seconds(5);
+    return (t.block_retry_limit + 2) * one_exchange(t) + t.wait_slack;
 }
 
 bool wait_worker(TUSB_CAN& worker, milliseconds limit, const PauseFn& pause, const std::function<void()>& tick)

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "cantool/link/converter_text.h"
+#include "cantool/link/trace.h"
 
 ConverterLink::ConverterLink(SerialPort& port, const Timing& timing, const std::atomic<bool>* cancel)
     : port_(port), timing_(timing), cancel_(cancel)
@@ -16,7 +17,7 @@ void ConverterLink::check_cancel() const
     if (cancel_ && cancel_->load(std::memory_order_acquire)) throw LinkCancelled();
 }
 
-void ConverterLink::pause(Timing::ms duration)
+void ConverterLink::pause(std::chrono::microseconds duration)
 {
     // In short slices, so that a stop request does not wait out a 3 s pause.
     const auto end = std::chrono::steady_clock::now() + duration;
@@ -28,15 +29,53 @@ void ConverterLink::pause(Timing::ms duration)
     }
 }
 
+namespace {
+long count_reports(std::string_view text)
+{
+    long n = 0;
+    for (auto at = text.find("PR="); at != std::string_view::npos; at = text.find("PR=", at + 3)) ++n;
+    return n;
+}
+} // namespace
+
 void ConverterLink::discard_input()
 {
+    // Looked at before it goes, so that strays are counted (and traced).
+    std::string dropped;
+    std::array<char, 4096> chunk;
+    for (std::size_t waiting = port_.bytes_waiting(); waiting > 0 && dropped.size() < 65536;
+         waiting = port_.bytes_waiting()) {
+        const std::size_t n = port_.read(chunk.data(), std::min(waiting, chunk.size()));
+        if (n == 0) break;
+        dropped.append(chunk.data(), n);
+    }
     port_.discard_input();
+    if (dropped.empty()) return;
+    const long strays = count_reports(dropped);
+    stray_reports_ += strays;
+    if (trace_) {
+        trace_->received(dropped);
+        trace_->note("discarded " + std::to_string(dropped.size()) + " bytes outside an answer (" +
+                     std::to_string(strays) + " stray reports)");
+    }
+}
+
+void ConverterLink::drain()
+{
+    const std::string rest = answer_wait({}, std::max(1, timing_.silence_quiet_polls), timing_.silence_quiet_polls,
+                                         timing_.silence_poll_limit, timing_.silence_buffer);
+    if (rest.empty()) return;
+    const long strays = count_reports(rest);
+    stray_reports_ += strays;
+    if (trace_)
+        trace_->note("discarded " + std::to_string(rest.size()) + " late bytes (" + std::to_string(strays) +
+                     " stray reports)");
 }
 
 void ConverterLink::discard_both()
 {
     port_.discard_output();
-    port_.discard_input();
+    discard_input();
 }
 
 void ConverterLink::write_raw(std::string_view bytes)
@@ -44,6 +83,7 @@ void ConverterLink::write_raw(std::string_view bytes)
     check_cancel();
     // A write that cannot finish within its limit means the converter takes
     // nothing any more: end the operation instead of talking into the void.
+    if (trace_) trace_->sent(bytes.substr(0, bytes.size() >= 2 && bytes.ends_with("\r\n") ? bytes.size() - 2 : bytes.size()));
     if (port_.write(bytes.data(), bytes.size()) < 0) throw LinkError("write: the serial line does not take data");
 }
 
@@ -65,8 +105,9 @@ void ConverterLink::setup_converter(int index)
 
 namespace {
 // Reads up to `waiting` bytes; keeps what fits into out (up to limit), drops the rest.
-void take(SerialPort& port, std::size_t waiting, std::string& out, std::size_t limit)
+void take(SerialPort& port, std::size_t waiting, std::string& out, std::size_t limit, Trace* trace)
 {
+    const std::size_t before = out.size();
     std::array<char, 4096> chunk;
     while (waiting > 0) {
         const std::size_t n = port.read(chunk.data(), std::min(waiting, chunk.size()));
@@ -75,6 +116,7 @@ void take(SerialPort& port, std::size_t waiting, std::string& out, std::size_t l
         out.append(chunk.data(), std::min(n, room));
         waiting -= std::min(n, waiting);
     }
+    if (trace && out.size() > before) trace->received(std::string_view(out).substr(before));
 }
 } // namespace
 
@@ -88,7 +130,7 @@ std::string ConverterLink::settle_wait()
         if (waiting == 0) {
             if (++empty_polls >= timing_.settle_empty_poll_limit) return text;
         } else if (waiting == last_seen || polls >= timing_.settle_poll_limit) {
-            take(port_, waiting, text, timing_.settle_buffer);
+            take(port_, waiting, text, timing_.settle_buffer, trace_);
             // What did not fit the buffer is not part of an answer anyone reads.
             if (waiting > text.size()) port_.discard_input();
             return text;
@@ -111,7 +153,7 @@ std::string ConverterLink::silence_wait()
             ++empty_polls;
         } else {
             const std::size_t before = text.size();
-            take(port_, waiting, text, timing_.silence_buffer);
+            take(port_, waiting, text, timing_.silence_buffer, trace_);
             total += std::max<std::size_t>(waiting, text.size() - before);
             empty_polls = 0;
         }
@@ -119,5 +161,32 @@ std::string ConverterLink::silence_wait()
             || empty_polls > timing_.silence_empty_poll_limit || polls >= timing_.silence_poll_limit)
             return text;
         pause(timing_.poll_pause);
+    }
+}
+
+std::string ConverterLink::answer_wait(const Completion& complete, int quiet_polls, int empty_limit, int poll_limit,
+                                       std::size_t buffer)
+{
+    using namespace std::chrono;
+    const auto poll = duration_cast<microseconds>(timing_.poll_pause);
+    const auto deadline = steady_clock::now() + std::max(1, poll_limit) * std::max(poll, microseconds(1000));
+    std::string text;
+    std::size_t total = 0;
+    int empty_polls = 0;
+    for (;;) {
+        check_cancel();
+        const std::size_t waiting = port_.bytes_waiting();
+        if (waiting > 0) {
+            const std::size_t before = text.size();
+            take(port_, waiting, text, buffer, trace_);
+            total += std::max<std::size_t>(waiting, text.size() - before);
+            empty_polls = 0;
+            if (complete && complete(text)) return text;
+        }
+        if ((quiet_polls > 0 && total > 0 && empty_polls >= quiet_polls) || empty_polls > empty_limit ||
+            steady_clock::now() >= deadline)
+            return text;
+        // Wakes the moment input arrives; a whole poll without any is an empty poll.
+        if (!port_.wait_readable(poll)) ++empty_polls;
     }
 }

@@ -2,11 +2,14 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "cantool/link/serial_port.h"
 #include "cantool/link/timing.h"
+
+class Trace;
 
 // Thrown out of a pause or a wait when the owner asked the link to stop
 // (the worker is being shut down).
@@ -23,13 +26,23 @@ public:
     ConverterLink(SerialPort& port, const Timing& timing, const std::atomic<bool>* cancel = nullptr);
 
     const Timing& timing() const { return timing_; }
+    // Every line sent and every piece received goes to the trace as well.
+    void set_trace(Trace* trace) { trace_ = trace; }
+    Trace* trace() const { return trace_; }
 
     // Discards both buffers, then writes line + CR LF in one write.
     void Send_Frame(std::string_view line);
     // Writes bytes as they are (a frame line built with frame_line()).
     void write_raw(std::string_view bytes);
+    // Input nobody asked for (the late tail of an answer, frames of other
+    // devices) is dropped; the reports in it are counted as strays.
     void discard_input();
     void discard_both();
+    // Reads and drops input until the line was quiet for silence_quiet_polls
+    // polls (bounded by silence_poll_limit), so that the late rest of a
+    // failed answer cannot be taken for the start of the next one.
+    void drain();
+    long stray_reports() const { return stray_reports_; }
 
     // The six set-up lines for a bit-rate index, each followed by line_pause.
     void setup_converter(int index);
@@ -47,8 +60,16 @@ public:
     // silence_buffer bytes; further input is read and dropped.
     std::string silence_wait();
 
+    // Collects an answer and ends the moment complete(text) holds. Where it
+    // never does, the wait ends as the silence wait does: quiet_polls polls
+    // without input after some input (0: no such end), more than empty_limit
+    // empty polls, or poll_limit polls' time in all. Keeps at most `buffer` bytes.
+    using Completion = std::function<bool(std::string_view)>;
+    std::string answer_wait(const Completion& complete, int quiet_polls, int empty_limit, int poll_limit,
+                            std::size_t buffer);
+
     // Pauses, ending early with LinkCancelled when the owner asks to stop.
-    void pause(Timing::ms duration);
+    void pause(std::chrono::microseconds duration);
 
 private:
     void check_cancel() const;
@@ -56,4 +77,6 @@ private:
     SerialPort& port_;
     Timing timing_;
     const std::atomic<bool>* cancel_;
+    Trace* trace_ = nullptr;
+    long stray_reports_ = 0;
 };

@@ -2,6 +2,8 @@
 // the update tool's serial line lives in this file.
 #include "cantool/link/serial_port.h"
 
+#include "cantool/link/port_lock.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,6 +21,11 @@ std::string system_words(const std::string& what, int err)
     return what + ": " + std::strerror(err) + " (" + std::to_string(err) + ")";
 }
 
+LinkError system_error(const std::string& what, int err)
+{
+    return LinkError(system_words(what, err), err);
+}
+
 std::string device_path(std::string name)
 {
     // A name in the Windows device form ("\\.\ttyUSB0") means the bare name here.
@@ -33,7 +40,11 @@ public:
         : path_(device_path(name)), limit_(timing.io_limit)
     {
         fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0) throw LinkError(system_words(path_, errno));
+        if (fd_ < 0) {
+            const int err = errno;
+            if (err == EBUSY) throw LinkError(path_ + ": port in use (" + std::strerror(err) + ")", err);
+            throw system_error(path_, err);
+        }
         try {
             configure();
         } catch (...) {
@@ -47,8 +58,9 @@ public:
 
     void close() override
     {
-        if (fd_ >= 0) ::close(fd_); // also drops the lock
+        if (fd_ >= 0) ::close(fd_); // also drops the flock
         fd_ = -1;
+        lock_.reset();
     }
 
     bool is_open() const override { return fd_ >= 0; }
@@ -106,6 +118,17 @@ public:
         return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
 
+    bool wait_readable(std::chrono::microseconds limit) override
+    {
+        require_open();
+        timespec ts{static_cast<time_t>(limit.count() / 1000000), static_cast<long>(limit.count() % 1000000) * 1000};
+        pollfd p{fd_, POLLIN, 0};
+        const int r = ::ppoll(&p, 1, &ts, nullptr);
+        if (r < 0 && errno != EINTR) throw system_error("poll " + path_, errno);
+        // A hang-up shows to the next bytes_waiting() as the error it is.
+        return r > 0;
+    }
+
     void discard_input() override
     {
         require_open();
@@ -150,7 +173,12 @@ private:
     {
         // One program at a time on a converter, as on systems whose ports
         // open exclusively. flock holds for root too (TIOCEXCL does not).
-        if (::flock(fd_, LOCK_EX | LOCK_NB) < 0) throw LinkError(system_words(path_ + " is in use", errno));
+        if (::flock(fd_, LOCK_EX | LOCK_NB) < 0)
+            throw LinkError(path_ + ": port in use (" + std::strerror(errno) + ")", EBUSY);
+        // Keeps other programs from opening the line as long as we hold it
+        // (root is not kept out; flock and the lock file cover that).
+        ::ioctl(fd_, TIOCEXCL);
+        lock_ = PortLock::take(path_);
         termios tio{};
         if (::tcgetattr(fd_, &tio) < 0) throw LinkError(system_words(path_ + " is not a serial port", errno));
         ::cfmakeraw(&tio);
@@ -171,6 +199,7 @@ private:
     }
 
     std::string path_;
+    std::unique_ptr<PortLock> lock_;
     std::chrono::milliseconds limit_;
     int fd_ = -1;
     bool stalled_ = false;

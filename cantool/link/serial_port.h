@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
@@ -9,7 +10,12 @@
 // A failure of the serial line (open, read or write) with the system's words.
 class LinkError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LinkError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
+    // The system's error number where there is one (EBUSY: the port is in use), else 0.
+    int code() const { return code_; }
+
+private:
+    int code_;
 };
 
 // The few operations the converter link needs of a serial port. One
@@ -29,6 +35,9 @@ public:
     virtual std::size_t read(char* data, std::size_t count) = 0;
     // Number of received bytes waiting. Throws LinkError when the line is gone.
     virtual std::size_t bytes_waiting() = 0;
+    // Waits until input is waiting or `limit` passed; true when input is
+    // waiting. Lets an answer be taken the moment it arrives.
+    virtual bool wait_readable(std::chrono::microseconds limit) = 0;
     virtual void discard_input() = 0;
     virtual void discard_output() = 0;
 };
@@ -36,5 +45,7 @@ public:
 // Opens the port the way this system names it (on POSIX: an absolute path
 // as it stands, a bare name "X" as "/dev/X"), with the converter's settings:
 // 3,000,000 bit/s where the device supports it, 8N1, no flow control, and the
-// read and write limits of timing. Throws LinkError with the system's words.
+// read and write limits of timing. The port is held exclusively (see
+// port_lock.h): a port another program holds throws LinkError with EBUSY and
+// the words "port in use". Throws LinkError with the system's words.
 std::unique_ptr<SerialPort> open_serial_port(const std::string& name, const Timing& timing);

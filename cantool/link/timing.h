@@ -2,6 +2,13 @@
 #include <chrono>
 #include <cstddef>
 
+// How the lines of a command text are spaced (see boot/pace.h).
+enum class PaceMode {
+    Described, // line_pause after every frame line, as the bootloader was built for
+    Fixed,     // pace_gap after every frame line
+    Adaptive,  // from one CAN frame time up to line_pause, by what the device answers
+};
+
 // Every pause and wait limit of the converter link and the bootloader
 // protocol, in one place. The defaults are the pacing the converter and the
 // bootloader are built for; tests and simulator runs pass shorter pauses.
@@ -16,6 +23,23 @@ struct Timing {
     ms boot_start_pause{3000};    // for the bootloader to start after the request
     ms open_delay{200};           // the worker waits this long before opening the port
     ms read_failure_pause{10};    // after a failed block read, before asking again
+
+    // Pauses of the automatic sequence and of the manual firmware step.
+    ms step_pause{500};           // before the record, before each image step, before go-to-application
+    ms record_pause{100};         // after the firmware record, record_pauses times
+    int record_pauses = 11;
+    ms manual_record_pause{1000}; // the manual window's single pause after the record
+    ms connect_pause{700};        // after the worker was started, for its port to open
+
+    // Pace of the command texts' frame lines.
+    PaceMode pace_mode = PaceMode::Described;
+    std::chrono::microseconds pace_gap{0}; // Fixed: the gap
+    int pace_good_run = 8;                 // Adaptive: blocks in a row that shorten the gap
+    ms late_answer{50};                    // Adaptive: an answer later than this widens the gap
+
+    // The in-boot query is sent up to this many times within one settle
+    // wait's time, so one lost query or answer does not lose a bit rate.
+    int boot_query_tries = 3;
 
     // Reply waits: one poll every poll_pause.
     ms poll_pause{10};
@@ -41,6 +65,8 @@ struct Timing {
 
     // How often an idle worker looks at its stop flag.
     ms idle_poll{20};
+    // Added to the computed bounds of the waits for the worker, for a loaded machine.
+    ms wait_slack{5000};
 
     // Short pauses for tests against the simulator: the same sequence, only faster.
     static Timing fast()
@@ -60,6 +86,10 @@ struct Timing {
         t.silence_empty_poll_limit = 150;
         t.silence_poll_limit = 300;
         t.idle_poll = ms{5};
+        t.step_pause = ms{5};
+        t.record_pause = ms{1};
+        t.manual_record_pause = ms{10};
+        t.late_answer = ms{20};
         return t;
     }
 };

@@ -1,12 +1,14 @@
 // The manual-mode handlers of the update tool's window.
 #include "cantool/ui/main_window.h"
 
-#include "cantool/boot/compare_file.h"
+#include "cantool/boot/device_map.h"
+#include "cantool/boot/image_step.h"
 #include "cantool/boot/read_back_names.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
 #include "cantool/boot/worker_wait.h"
 #include "cantool/ui/tool_messages.h"
+#include "cantool/boot/command_text.h"
 #include "common/text_to_number.h"
 
 #include <QCheckBox>
@@ -31,16 +33,6 @@ std::optional<std::int32_t> number_of(const QString& text)
 QString hex8(std::uint32_t v)
 {
     return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
-}
-
-void put_le32(std::uint8_t* at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t get_le32(const std::uint8_t* at)
-{
-    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
 }
 
 // Ends the operation when the handler returns, whatever way.
@@ -104,7 +96,7 @@ void TFMain::connect_worker(const std::string& port)
     worker_.reset();
     worker_ = std::make_unique<TUSB_CAN>(port, setup_.timing);
     worker_->start();
-    wait_connected(*worker_, setup_.timing.open_delay + std::chrono::milliseconds(700),
+    wait_connected(*worker_, setup_.timing.open_delay + setup_.timing.connect_pause,
                    [this](std::chrono::milliseconds d) { pump(d); });
 }
 
@@ -177,10 +169,9 @@ void TFMain::LbButton4Click()
     const auto v = number_of(E_Protection->text());
     if (!v) return;
     TFMAIN_OPERATION();
-    worker_->Write_Data.fill(0xFF);
-    const auto word = static_cast<std::uint32_t>(*v);
-    for (int i = 0; i < 4; ++i) worker_->Write_Data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(word >> (24 - 8 * i));
-    if (worker_->Write_Internal_Data(4, 0, 0) != 1) return;
+    const auto word = protection_word_bytes(static_cast<std::uint32_t>(*v));
+    if (worker_->write_internal(device_map::Protection_Address, kCmdWriteInternal, {word.begin(), word.end()}) != 1)
+        return;
     if (wait_for_worker(single_request_limit(setup_.timing), false)) report_port_error();
 }
 
@@ -193,13 +184,10 @@ void TFMain::LbButton1Click()
     const auto id = number_of(E_ID_Board->text());
     if (!c0 || !c1 || !id) return;
     TFMAIN_OPERATION();
-    auto& d = worker_->Write_Data;
-    d.fill(0xFF);
-    put_le32(&d[0], static_cast<std::uint32_t>(*c0));
-    put_le32(&d[4], static_cast<std::uint32_t>(*c1));
-    put_le32(&d[8], static_cast<std::uint32_t>(*id));
-    put_le32(&d[12], 0);
-    if (worker_->Write_Internal_Data(16, 0, 1) != 1) return;
+    const auto header = encode_project_header(
+        {static_cast<std::uint32_t>(*c0), static_cast<std::uint32_t>(*c1), static_cast<std::uint32_t>(*id)});
+    if (worker_->write_internal(device_map::Project_Address, kCmdWriteMemory, {header.begin(), header.end()}) != 1)
+        return;
     if (wait_for_worker(single_request_limit(setup_.timing), false)) report_port_error();
 }
 
@@ -215,16 +203,17 @@ void TFMain::LbButton2Click()
         Label9->setText(QStringLiteral("Error on Read Project data"));
         return;
     }
-    const auto& r = worker_->Read_Dati;
+    const ProjectHeader h = decode_project_header(worker_->Read_Dati);
+    const std::uint32_t rate[2] = {h.can0, h.can1};
     QString errors;
     const std::pair<QComboBox*, const char*> rates[] = {{CB_BR_C0, "Error Baud CAN 0 "},
                                                         {CB_BR_C1, "Error Baud CAN 1 "}};
     for (int k = 0; k < 2; ++k) {
-        const int at = rates[k].first->findText(QString::number(get_le32(&r[static_cast<std::size_t>(4 * k)])));
+        const int at = rates[k].first->findText(QString::number(rate[k]));
         if (at >= 0) rates[k].first->setCurrentIndex(at);
         else errors += QString::fromLatin1(rates[k].second);
     }
-    E_ID_Board->setText(QStringLiteral("0x") + QStringLiteral("%1").arg(get_le32(&r[8]), 2, 16, QLatin1Char('0')).toUpper());
+    E_ID_Board->setText(QStringLiteral("0x") + QStringLiteral("%1").arg(h.board_id, 2, 16, QLatin1Char('0')).toUpper());
     Label9->setText(errors.isEmpty() ? QStringLiteral("Project readed correctly") : QStringLiteral("Project error - ") + errors);
 }
 
@@ -238,44 +227,48 @@ void TFMain::LbButton5Click()
 
 void TFMain::write_firmware()
 {
-    const auto image = manual_firmware_image(setup_.program_folder);
-    worker_->filename = image.string();
-    int size = 0;
-    if (worker_->write_mem_prg(0, size) != 1) {
+    const auto image_file = manual_firmware_image(setup_.program_folder);
+    const auto image = read_image_file(image_file);
+    if (!image) {
         Label11->setText(QStringLiteral("Error in Write Firmware"));
         return;
     }
-    Label11->setText(QStringLiteral("Write Firmware"));
-    if (!wait_for_worker(stall_limit(setup_.timing), true) || report_port_error()) return;
-    if (worker_->last_outcome != TUSB_CAN::Outcome::Done) {
-        Label11->setText(QStringLiteral("Error in Write Firmware"));
-        return;
+    ImageStepOptions o;
+    o.with_record = true;
+    o.read_back = CB_Read->isChecked();
+    o.record_pause = setup_.timing.manual_record_pause;
+    o.record_pauses = 1;
+    o.read_back_file = manual_firmware_read_back_name(setup_.program_folder, time_stamp(local_stamp_now()));
+    // The bar follows the transfers only: the last figure of each stays.
+    o.on_phase = [this](ImagePhase p) {
+        if (T_Auto->isActive()) T_AutoTimer();
+        T_Auto->stop();
+        if (p == ImagePhase::Writing) Label11->setText(QStringLiteral("Write Firmware"));
+        if (p == ImagePhase::Reading) Label11->setText(QStringLiteral("Read Firmware"));
+        if (p == ImagePhase::Writing || p == ImagePhase::Reading) T_Auto->start();
+    };
+    o.tick = [this] {
+        if (T_Auto->isActive()) T_AutoTimer();
+    };
+    const ImageStepResult r = run_image_step(*worker_, *image, 0, o, [this](std::chrono::milliseconds d) { pump(d); });
+    if (T_Auto->isActive()) T_AutoTimer();
+    T_Auto->stop();
+    if (r.port_failed) {
+        if (!closing_) messages_.error(this, QString::fromStdString(r.error));
+        if (r.error.find("in time") != std::string::npos) {
+            Do_init = false;
+            Protection_OK = false;
+            LStatusCOMPort->setText(QStringLiteral("Error!!"));
+        }
     }
-    // The firmware record tells the bootloader a whole image is there.
-    if (worker_->Write_Internal_Data(12, 0, 2) != 1) return;
-    pump(std::chrono::milliseconds(1000));
-    if (!wait_for_worker(single_request_limit(setup_.timing), false) || report_port_error()) return;
-    if (worker_->fErrorLastCommand) {
-        Label11->setText(QStringLiteral("Error in Write Firmware"));
-        return;
-    }
-    if (!CB_Read->isChecked()) {
+    if (r.ok) {
         Label11->setText(QStringLiteral("Update Done"));
         return;
     }
-    const auto back = manual_firmware_read_back_name(setup_.program_folder, time_stamp(local_stamp_now()));
-    worker_->filename = back.string();
-    if (worker_->read_mem_prg(0, size) != 1) {
-        Label11->setText(QStringLiteral("Error in Read Firmware"));
-        return;
+    switch (r.phase) {
+    case ImagePhase::Writing:
+    case ImagePhase::Record: Label11->setText(QStringLiteral("Error in Write Firmware")); break;
+    case ImagePhase::Reading: Label11->setText(QStringLiteral("Error in Read Firmware")); break;
+    case ImagePhase::Comparing: Label11->setText(QStringLiteral("Error after read")); break;
     }
-    Label11->setText(QStringLiteral("Read Firmware"));
-    const bool ended = wait_for_worker(stall_limit(setup_.timing), true);
-    if (!ended || report_port_error() || worker_->last_outcome != TUSB_CAN::Outcome::Done) {
-        std::error_code ec;
-        std::filesystem::remove(back, ec);
-        Label11->setText(QStringLiteral("Error in Read Firmware"));
-        return;
-    }
-    Label11->setText(Confronta_File(image, back) ? QStringLiteral("Update Done") : QStringLiteral("Error after read"));
 }

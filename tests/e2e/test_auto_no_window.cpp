@@ -126,9 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
              {"INIT : Device Not Found", "FIRMWARE : PROTECTION", "PROJECT : PROTECTION"}, {}, 2, 0, false, false},
         Case{"BaudNotNumberIsNotFound", {}, {"x", "FW", "NO", "NO", "NO"}, true, true,
              {"INIT : Device Not Found"}, {}, 2, 0, false, false},
+        // Blocks were written: the device stays in its bootloader instead of
+        // starting an application that does not match the file.
         Case{"FirmwareReadBackDiffers", {"--corrupt-byte", "8010"}, {"8", "FW", "FR", "PW", "PR"}, true, true,
              {"FIRMWARE : Read in Progress...", "FIRMWARE : Error After Read"}, {"PROJECT : Write in Progress..."},
-             6, 1, false, false, {"--fast"}, false},
+             6, 0, false, false, {"--fast"}, false},
         Case{"ProjectReadBackDiffers", {"--corrupt-byte", "67900"}, {"8", "NO", "NO", "PW", "PR"}, true, true,
              {"PROJECT : Error After Read"}, {}, 6, 0, false, false, {"--fast"}, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -72,7 +72,6 @@ TEST_F(WorkerDevsimDeadLine, DeviceThatStopsAnsweringEndsTheTransfer)
     EXPECT_NE(w->last_error.find("008080"), std::string::npos) << w->last_error;
     EXPECT_LT(took, bound(w->timing()));
     // The worker serves the next request: it fails the same bounded way.
-    w->filename = (dir / "fw.b79").string();
     ASSERT_EQ(w->read_mem_prg(0, 100), 1);
     finish(*w);
     EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);

@@ -99,23 +99,23 @@ protected:
         return sum;
     }
 
-    // Writes `image` into section via a file and waits for the end.
-    void write_image(TUSB_CAN& w, std::uint8_t section, const std::string& image, const char* name = "image.bin")
+    static std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+    static std::string text_of(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+
+    // Writes `image` into section and waits for the end.
+    void write_image(TUSB_CAN& w, std::uint8_t section, const std::string& image)
     {
-        spit(dir / name, image);
-        w.filename = (dir / name).string();
-        int dim = -1;
-        ASSERT_EQ(w.write_mem_prg(section, dim), 1);
-        EXPECT_EQ(dim, static_cast<int>(image.size()));
+        ASSERT_EQ(w.write_mem_prg(section, bytes_of(image)), 1);
         finish(w);
+        EXPECT_EQ(w.result().end_address - w.result().first_address, image.size());
     }
 
-    std::string read_back(TUSB_CAN& w, std::uint8_t section, int size, const char* name = "image.b79")
+    // The bytes a block read of `size` bytes brings back.
+    std::string read_back(TUSB_CAN& w, std::uint8_t section, int size)
     {
-        w.filename = (dir / name).string();
         EXPECT_EQ(w.read_mem_prg(section, size), 1);
         finish(w);
-        return slurp(dir / name);
+        return text_of(w.result().bytes);
     }
 
     TempDir dir;

@@ -36,25 +36,34 @@ TEST_F(WorkerDevsimSearch, NoDeviceAnswersAfterNineTries)
     start_devsim({"--no-device"});
     auto w = connect();
     EXPECT_EQ(w->Search_Slave(0), -1);
-    // Nine tries: each sends three dummy frames, the boot request, and the in-boot query.
+    // Nine tries: each sends three dummy frames, the boot request, and the
+    // in-boot query (three frames) as often as the settle time allows.
     const auto c = counters();
     EXPECT_EQ(c.at("setup_lines"), 6 + 2 * 9);
-    EXPECT_EQ(c.at("frames_sent") + c.at("frames_not_sent"), 9 * (3 + 1 + 3));
+    EXPECT_EQ(c.at("frames_sent") + c.at("frames_not_sent"), 9 * (3 + 1 + 3 * w->timing().boot_query_tries));
 }
 
 // The pause after the switch to 1 Mbit/s is what lets a restarting
-// bootloader hear the in-boot query.
+// bootloader hear the in-boot query; where the query came too early, it is
+// sent again within the same wait and heard then.
 TEST_F(WorkerDevsimSearch, WaitsForTheBootloaderToStart)
 {
     start_devsim({"--boot-start-ms", "150"});
     Timing patient = e2e_timing();
     patient.boot_start_pause = std::chrono::milliseconds(400);
+    patient.boot_query_tries = 1;
     Timing hasty = e2e_timing();
     hasty.boot_start_pause = std::chrono::milliseconds(1);
     hasty.boot_request_pause_single = std::chrono::milliseconds(1);
+    Timing hasty_once = hasty;
+    hasty_once.boot_query_tries = 1;
+    {
+        auto w = connect(hasty_once);
+        EXPECT_EQ(w->Search_Slave(8), -1);
+    }
     {
         auto w = connect(hasty);
-        EXPECT_EQ(w->Search_Slave(8), -1);
+        EXPECT_EQ(w->Search_Slave(8), 8);
     }
     auto w = connect(patient);
     EXPECT_EQ(w->Search_Slave(8), 8);

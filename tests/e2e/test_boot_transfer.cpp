@@ -59,7 +59,7 @@ TEST_F(WorkerDevsimTransfer, ReadBackOfAConfigurationImageIsOneBlockLonger)
     start_devsim();
     auto w = connect_in_boot();
     const std::string image = pattern(4096, 11);
-    write_image(*w, 1, image, "bank.bin");
+    write_image(*w, 1, image);
     EXPECT_EQ(dumped("config.bin"), image);
     const std::string back = read_back(*w, 1, 4096);
     EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::Done);
@@ -67,21 +67,6 @@ TEST_F(WorkerDevsimTransfer, ReadBackOfAConfigurationImageIsOneBlockLonger)
     ASSERT_EQ(back.size(), 4160u);
     EXPECT_EQ(back.substr(0, 4096), image);
     EXPECT_EQ(back.substr(4096), std::string(64, '\0')); // the zero block the write added
-}
-
-TEST_F(WorkerDevsimTransfer, ReadBackThatCannotBeStoredIsAFailure)
-{
-    start_devsim();
-    auto w = connect_in_boot();
-    w->filename = (dir / "back.b79").string();
-    ASSERT_EQ(w->read_mem_prg(0, 1000), 1);
-    // The target turns into a folder while the blocks come in.
-    std::filesystem::remove(dir / "back.b79");
-    std::filesystem::create_directory(dir / "back.b79");
-    finish(*w);
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::FileError);
-    EXPECT_EQ(w->fErrorLastCommand.load(), 1);
-    EXPECT_FALSE(w->last_error.empty());
 }
 
 TEST_F(WorkerDevsimTransfer, ProtectionWordIsReadMostSignificantFirst)
@@ -136,10 +121,7 @@ TEST_F(WorkerDevsimTransfer, LargerFirmwareRoundTripsWithProgress)
     start_devsim();
     auto w = connect_in_boot();
     const std::string image = pattern(3000, 5);
-    spit(dir / "fw.sim", image);
-    w->filename = (dir / "fw.sim").string();
-    int dim = 0;
-    ASSERT_EQ(w->write_mem_prg(0, dim), 1);
+    ASSERT_EQ(w->write_mem_prg(0, bytes_of(image)), 1);
     // Progress moves forward within the request's bounds while it runs.
     std::uint32_t last = w->indice_memoria.load();
     while (w->busy()) {

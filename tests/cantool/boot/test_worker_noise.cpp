@@ -66,18 +66,14 @@ protected:
 
 TEST_F(WorkerNoisyLine, BlockTransfersGiveUp)
 {
-    spit(dir_ / "fw.sim", std::string(100, 'x'));
-    worker_->filename = (dir_ / "fw.sim").string();
-    int dim = 0;
-    ASSERT_EQ(worker_->write_mem_prg(0, dim), 1);
+    ASSERT_EQ(worker_->write_mem_prg(0, std::vector<std::uint8_t>(100, 'x')), 1);
     ASSERT_TRUE(worker_->wait_idle(bound()));
     EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
 
-    worker_->filename = (dir_ / "fw.b79").string();
     ASSERT_EQ(worker_->read_mem_prg(0, 100), 1);
     ASSERT_TRUE(worker_->wait_idle(bound()));
     EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
-    EXPECT_EQ(slurp(dir_ / "fw.b79"), ""); // nothing made up was stored
+    EXPECT_TRUE(worker_->result().bytes.empty()); // nothing made up is handed back
 }
 
 TEST_F(WorkerNoisyLine, SixteenByteReadFails)

@@ -62,10 +62,7 @@ protected:
 
 TEST_F(WorkerSilentLine, FailingBlockIsTriedABoundedNumberOfTimes)
 {
-    spit(dir_ / "fw.sim", std::string(10, 'x'));
-    worker_->filename = (dir_ / "fw.sim").string();
-    int dim = 0;
-    ASSERT_EQ(worker_->write_mem_prg(0, dim), 1);
+    ASSERT_EQ(worker_->write_mem_prg(0, std::vector<std::uint8_t>(10, 'x')), 1);
     ASSERT_TRUE(worker_->wait_idle(60s));
     EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
     EXPECT_EQ(worker_->fErrorLastCommand.load(), 1);
@@ -77,7 +74,8 @@ TEST_F(WorkerSilentLine, FailingBlockIsTriedABoundedNumberOfTimes)
     EXPECT_EQ(worker_->CRC_FW, 10u * 'x'); // the retried block is not counted twice
 }
 
-TEST_F(WorkerSilentLine, FailedSixteenByteReadEndsOnceAndKeepsNoStaleValue)
+// A single command is retried within the same bound as a block, then ends once.
+TEST_F(WorkerSilentLine, FailedSixteenByteReadIsRetriedThenEndsAndKeepsNoStaleValue)
 {
     ASSERT_EQ(worker_->read_protection(), 1);
     ASSERT_TRUE(worker_->wait_idle(60s));
@@ -85,7 +83,8 @@ TEST_F(WorkerSilentLine, FailedSixteenByteReadEndsOnceAndKeepsNoStaleValue)
     EXPECT_EQ(worker_->fErrorLastCommand.load(), 1);
     EXPECT_EQ(worker_->fReceiveAnswer.load(), 1);
     EXPECT_EQ(worker_->Protection, 0xFFFFFFFFu);
-    EXPECT_EQ(heard_count("SEND_PACKET=220559FE"), 1u);
+    EXPECT_EQ(heard_count("SEND_PACKET=220559FE"), 1u + static_cast<unsigned>(timing_.block_retry_limit));
+    EXPECT_EQ(worker_->result().retries, timing_.block_retry_limit);
 }
 
 TEST_F(WorkerSilentLine, SearchWithoutAnswerGivesMinusOne)
@@ -99,10 +98,7 @@ TEST_F(WorkerSilentLine, SearchWithoutAnswerGivesMinusOne)
 TEST_F(WorkerSilentLine, EveryRequestIsRefusedWhileOneRuns)
 {
     ASSERT_EQ(worker_->start_search(0), 1);
-    spit(dir_ / "fw.sim", "abc");
-    worker_->filename = (dir_ / "fw.sim").string();
-    int dim = 0;
-    EXPECT_EQ(worker_->write_mem_prg(0, dim), -1);
+    EXPECT_EQ(worker_->write_mem_prg(0, {'a', 'b', 'c'}), -1);
     EXPECT_EQ(worker_->read_mem_prg(0, 10), -1);
     EXPECT_EQ(worker_->read_protection(), -1);
     EXPECT_EQ(worker_->Read_Project(), -1);
@@ -119,7 +115,7 @@ TEST_F(WorkerSilentLine, EveryRequestIsRefusedWhileOneRuns)
 
 struct BadRequest {
     const char* name;
-    std::function<int(TUSB_CAN&, const TempDir&)> call;
+    std::function<int(TUSB_CAN&)> call;
     int result;
 };
 
@@ -127,65 +123,33 @@ class WorkerBadRequests : public WorkerSilentLine, public ::testing::WithParamIn
 
 TEST_P(WorkerBadRequests, AreRefusedAndStartNothing)
 {
-    EXPECT_EQ(GetParam().call(*worker_, dir_), GetParam().result);
+    EXPECT_EQ(GetParam().call(*worker_), GetParam().result);
     EXPECT_FALSE(worker_->busy());
     EXPECT_EQ(worker_->stato.load(), 0);
 }
 
-int write_file(TUSB_CAN& w, const std::filesystem::path& p, std::uint8_t section = 0)
+std::vector<std::uint8_t> sized(std::size_t n)
 {
-    w.filename = p.string();
-    int dim = -7;
-    const int r = w.write_mem_prg(section, dim);
-    if (r != 1) EXPECT_EQ(dim, -7); // the size is only given for a started write
-    return r;
-}
-
-int read_into(TUSB_CAN& w, const std::filesystem::path& p, std::uint8_t section = 0, int dim = 100)
-{
-    w.filename = p.string();
-    return w.read_mem_prg(section, dim);
+    return std::vector<std::uint8_t>(n, 0x5A);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Worker, WorkerBadRequests,
     ::testing::Values(
-        BadRequest{"MissingImage", [](TUSB_CAN& w, const TempDir& d) { return write_file(w, d / "none.sim"); }, -2},
-        BadRequest{"ImageIsAFolder", [](TUSB_CAN& w, const TempDir& d) { return write_file(w, d.path()); }, -2},
-        BadRequest{"ReadBackInAFolderThatIsAFile",
-                   [](TUSB_CAN& w, const TempDir& d) {
-                       spit(d / "plain", "x");
-                       return read_into(w, d / "plain" / "back.b79");
-                   },
-                   -2},
-        BadRequest{"ReadBackOverAFolder",
-                   [](TUSB_CAN& w, const TempDir& d) {
-                       std::filesystem::create_directory(d / "sub");
-                       return read_into(w, d / "sub");
-                   },
-                   -2},
-        BadRequest{"WriteSectionFour",
-                   [](TUSB_CAN& w, const TempDir& d) {
-                       spit(d / "a.sim", "a");
-                       return write_file(w, d / "a.sim", 4);
-                   },
-                   -3},
-        BadRequest{"ReadSectionFour", [](TUSB_CAN& w, const TempDir& d) { return read_into(w, d / "b", 4); }, -3},
-        BadRequest{"ReadNegativeSize", [](TUSB_CAN& w, const TempDir& d) { return read_into(w, d / "b", 0, -1); }, -3},
-        BadRequest{"InternalDataNone", [](TUSB_CAN& w, const TempDir&) { return w.Write_Internal_Data(0, 0, 0); }, -3},
-        BadRequest{"InternalDataOver64", [](TUSB_CAN& w, const TempDir&) { return w.Write_Internal_Data(65, 0, 1); }, -3},
-        BadRequest{"InternalDataKind3", [](TUSB_CAN& w, const TempDir&) { return w.Write_Internal_Data(4, 0, 3); }, -3},
-        BadRequest{"InternalDataNegativeOffset",
-                   [](TUSB_CAN& w, const TempDir&) { return w.Write_Internal_Data(4, -4, 0); }, -3}),
+        BadRequest{"WriteSectionFour", [](TUSB_CAN& w) { return w.write_mem_prg(4, sized(1)); }, -3},
+        // Past its area an image would overwrite the configuration or the protection word.
+        BadRequest{"FirmwareOverTheConfiguration", [](TUSB_CAN& w) { return w.write_mem_prg(0, sized(391168)); }, -3},
+        BadRequest{"ConfigurationOverTheProtectionWord",
+                   [](TUSB_CAN& w) { return w.write_mem_prg(1, sized(0x10800)); }, -3},
+        BadRequest{"ReadSectionFour", [](TUSB_CAN& w) { return w.read_mem_prg(4, 100); }, -3},
+        BadRequest{"ReadNegativeSize", [](TUSB_CAN& w) { return w.read_mem_prg(0, -1); }, -3},
+        BadRequest{"ReadPastTheAddressRange", [](TUSB_CAN& w) { return w.read_memory(0xFFFFC0, 64); }, -3},
+        BadRequest{"InternalDataNone", [](TUSB_CAN& w) { return w.Write_Internal_Data(0, 0, 0); }, -3},
+        BadRequest{"InternalDataOver64", [](TUSB_CAN& w) { return w.Write_Internal_Data(65, 0, 1); }, -3},
+        BadRequest{"InternalDataKind3", [](TUSB_CAN& w) { return w.Write_Internal_Data(4, 0, 3); }, -3},
+        BadRequest{"InternalDataNegativeOffset", [](TUSB_CAN& w) { return w.Write_Internal_Data(4, -4, 0); }, -3},
+        BadRequest{"InternalCallEmpty", [](TUSB_CAN& w) { return w.write_internal(0x78000, 0x0B, {}); }, -3}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(WorkerSilentLine, ReadBackReplacesAnOldFileAtOnce)
-{
-    spit(dir_ / "old.b79", "old content");
-    ASSERT_EQ(read_into(*worker_, dir_ / "old.b79"), 1);
-    EXPECT_EQ(slurp(dir_ / "old.b79"), "");
-    worker_->stop();
-}
 
 TEST(WorkerLifecycle, StoppedOrNeverStartedWorkerServesNothing)
 {

@@ -1,0 +1,136 @@
+#include "cantool/boot/image_step.h"
+
+#include "cantool/boot/device_map.h"
+#include "cantool/boot/tusb_can.h"
+#include "cantool/link/converter_text.h"
+#include "common/atomic_file.h"
+
+#include <system_error>
+
+std::string mismatch_text(const Mismatch& m)
+{
+    return "first difference at 0x" + hex_digits(m.address, m.address > 0xFFFF ? 5 : 4) + ": wrote " +
+           hex_digits(m.wrote, 2) + ", read " + hex_digits(m.read, 2);
+}
+
+std::optional<Mismatch> first_difference(std::span<const std::uint8_t> image, std::span<const std::uint8_t> read,
+                                         std::uint32_t first_address)
+{
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        const std::uint8_t got = i < read.size() ? read[i] : 0;
+        if (i >= read.size() || got != image[i])
+            return Mismatch{first_address + static_cast<std::uint32_t>(i), image[i], got};
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+class Step {
+public:
+    Step(TUSB_CAN& w, const ImageStepOptions& o, const PauseFn& pause) : w_(w), o_(o), pause_(pause) {}
+
+    ImageStepResult run(const std::vector<std::uint8_t>& image, std::uint8_t section);
+
+private:
+    void phase(ImagePhase p)
+    {
+        r_.phase = p;
+        if (o_.on_phase) o_.on_phase(p);
+    }
+    // Waits for the posted request; false when it did not end well (r_ says why).
+    bool wait(std::chrono::milliseconds limit)
+    {
+        const bool ended = wait_worker(w_, limit, pause_, o_.tick);
+        r_.last = w_.result();
+        if (!ended) {
+            r_.port_failed = true;
+            r_.error = "the converter did not finish the request in time";
+            return false;
+        }
+        if (r_.last.outcome == RequestOutcome::PortError) {
+            r_.port_failed = true;
+            r_.error = r_.last.error;
+            return false;
+        }
+        if (!r_.last.ok()) {
+            r_.error = r_.last.error.empty() ? "the device did not take the request" : r_.last.error;
+            return false;
+        }
+        return true;
+    }
+    void write_read_back_file(const std::vector<std::uint8_t>& bytes);
+
+    TUSB_CAN& w_;
+    const ImageStepOptions& o_;
+    const PauseFn& pause_;
+    ImageStepResult r_;
+};
+
+void Step::write_read_back_file(const std::vector<std::uint8_t>& bytes)
+{
+    if (o_.read_back_file.empty()) return;
+    const WriteResult written = write_file_atomic(
+        o_.read_back_file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written) r_.read_back_file_error = o_.read_back_file.string() + ": " + written.error;
+}
+
+ImageStepResult Step::run(const std::vector<std::uint8_t>& image, std::uint8_t section)
+{
+    phase(ImagePhase::Writing);
+    if (const std::string why = image_refusal(section, image.size()); !why.empty()) {
+        r_.error = why;
+        return r_;
+    }
+    if (w_.write_mem_prg(section, image) != 1) {
+        r_.error = "the worker did not take the write";
+        return r_;
+    }
+    r_.blocks_sent = true;
+    if (!wait(stall_limit(w_.timing()))) return r_;
+
+    if (o_.with_record || o_.read_back) pause_(o_.pause_after_write);
+    if (o_.with_record) {
+        // The firmware record (first address, end address, byte sum) tells
+        // the bootloader that a whole image is there.
+        phase(ImagePhase::Record);
+        if (w_.Write_Internal_Data(12, 0, 2) != 1) {
+            r_.error = "the worker did not take the firmware record";
+            return r_;
+        }
+        for (int i = 0; i < o_.record_pauses; ++i) pause_(o_.record_pause);
+        if (!wait(single_request_limit(w_.timing()))) return r_;
+    }
+    if (!o_.read_back) {
+        r_.ok = true;
+        return r_;
+    }
+
+    phase(ImagePhase::Reading);
+    if (w_.read_mem_prg(section, static_cast<int>(image.size())) != 1) {
+        r_.error = "the worker did not take the read";
+        return r_;
+    }
+    if (!wait(stall_limit(w_.timing()))) return r_;
+    const std::vector<std::uint8_t>& back = r_.last.bytes;
+    write_read_back_file(back);
+
+    phase(ImagePhase::Comparing);
+    r_.difference = first_difference(image, back, w_.result().first_address);
+    if (!o_.read_back_file.empty() && r_.read_back_file_error.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(o_.read_back_file, ec); // it exists only for the moment of the comparison
+    }
+    r_.ok = !r_.difference;
+    if (r_.difference) r_.error = mismatch_text(*r_.difference);
+    return r_;
+}
+
+} // namespace
+
+ImageStepResult run_image_step(TUSB_CAN& worker, const std::vector<std::uint8_t>& image, std::uint8_t section,
+                               const ImageStepOptions& options, const PauseFn& pause)
+{
+    Step step(worker, options, pause);
+    return step.run(image, section);
+}

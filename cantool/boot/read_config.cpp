@@ -1,0 +1,85 @@
+#include "cantool/boot/read_config.h"
+
+#include "cantool/boot/auto_sequence.h"
+#include "cantool/boot/device_map.h"
+#include "cantool/boot/exit_codes.h"
+#include "cantool/boot/status_lines.h"
+#include "cantool/boot/tusb_can.h"
+#include "cantool/boot/worker_wait.h"
+#include "cantool/link/converter_text.h"
+#include "common/atomic_file.h"
+
+#include <ostream>
+
+namespace {
+
+int code(ToolExit e)
+{
+    return static_cast<int>(e);
+}
+
+} // namespace
+
+int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trace, std::ostream& out,
+                    std::ostream& err)
+{
+    TUSB_CAN w(cl.Com_Port, timing);
+    w.set_trace(trace);
+    w.start();
+    wait_connected(w, timing.open_delay + timing.connect_pause, plain_pause);
+    if (w.res_connessione() != 1) {
+        err << "Port error: " << (w.open_error().empty() ? "the port could not be opened" : w.open_error()) << '\n';
+        return code(ToolExit::Port_Error);
+    }
+    auto failed_on_line = [&] {
+        if (w.last_outcome != TUSB_CAN::Outcome::PortError && !w.busy()) return false;
+        err << "Port error: " << (w.last_error.empty() ? "the converter did not finish in time" : w.last_error) << '\n';
+        return true;
+    };
+
+    if (w.start_search(cl.CAN_Baud) != 1 || !wait_worker(w, search_limit(timing), plain_pause) || failed_on_line())
+        return code(ToolExit::Port_Error);
+    if (w.search_result <= 0) {
+        err << "Device not found\n";
+        return code(ToolExit::Device_Not_Found);
+    }
+    out << "Device found (@ " << STR_Baudrate(w.search_result) << ")\n";
+
+    if (w.read_protection() != 1 || !wait_worker(w, single_request_limit(timing), plain_pause) || failed_on_line())
+        return code(ToolExit::Port_Error);
+    if (w.fErrorLastCommand || !protection_accepted(w.Protection, cl.options.protection_key)) {
+        err << "Protection word refused" << (w.fErrorLastCommand ? "" : ": " + hex_digits(w.Protection, 8)) << '\n';
+        return code(ToolExit::Protection_Refused);
+    }
+
+    if (w.read_mem_prg(1, static_cast<int>(device_map::Config_Size)) != 1 ||
+        !wait_worker(w, stall_limit(timing), plain_pause) || failed_on_line())
+        return code(ToolExit::Port_Error);
+    const RequestResult r = w.result();
+    if (!r.ok() || r.bytes.size() < device_map::Config_Size) {
+        err << "Configuration could not be read: " << r.error << '\n';
+        return code(ToolExit::Write_Error);
+    }
+    const std::vector<std::uint8_t> image(r.bytes.begin(), r.bytes.begin() + device_map::Config_Size);
+    const WriteResult written = write_file_atomic(
+        cl.options.read_config, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+
+    // Reading stopped the device in its bootloader; it goes back to work
+    // whatever the checksum says, for nothing was changed in it.
+    if (w.start_go_to_app() == 1 && wait_worker(w, single_request_limit(timing), plain_pause) && !failed_on_line())
+        out << "Device told to start its application\n";
+
+    if (!written) {
+        err << "Cannot write " << cl.options.read_config << ": " << written.error << '\n';
+        return code(ToolExit::Write_Error);
+    }
+    out << "Configuration read into " << cl.options.read_config << '\n';
+    const ConfigChecksum sum = *config_checksum(image);
+    if (!sum.holds()) {
+        err << "Configuration checksum does not hold: stored 0x" << hex_digits(sum.stored, 8) << ", computed 0x"
+            << hex_digits(sum.computed, 8) << '\n';
+        return code(ToolExit::Config_Checksum_Bad);
+    }
+    out << "Configuration checksum holds (0x" << hex_digits(sum.computed, 8) << ")\n";
+    return code(ToolExit::Ok);
+}
