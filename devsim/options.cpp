@@ -186,7 +186,9 @@ Program:
   --no-stdin          do not end when standard input closes
   --trace             tell on standard error what the device does: boot
                       requests, each command text and its answer, faults
-                      applied, lines the converter ignored
+                      applied, lines the converter ignored; with --wire
+                      each line begins with the model's time in seconds
+                      since the tool's first byte, and tells frames dropped
   --help              this text
 
 Faults (answers are counted from 1; a command is one complete command text):
@@ -260,7 +262,8 @@ Wire model (off unless --wire is given: then every step takes its time):
   command that got no answer to the next command).
 
 Exit status: 0 after a clean end, 1 when a dump at exit failed or the
-terminal could not be made, 2 for a wrong command line.
+terminal could not be made (with --limits: FILE could not be read), 2 for
+a wrong command line.
 )";
 }
 

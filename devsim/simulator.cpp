@@ -1,5 +1,7 @@
 #include "devsim/simulator.h"
 
+#include <cstdio>
+
 namespace devsim {
 
 Simulator::Simulator(const SimulatorOptions& options)
@@ -10,7 +12,7 @@ Simulator::Simulator(const SimulatorOptions& options)
     for (int i = 0; i < 4; ++i)
         memory_.write(kProtectionAddress + static_cast<std::uint32_t>(i),
                       static_cast<std::uint8_t>(options.protection >> (24 - 8 * i)));
-    if (options.trace) converter_.set_trace(options.trace);
+    if (options.trace) converter_.set_trace([this](const std::string& line) { trace(line); });
     if (options.device_present)
         device_ = std::make_unique<Device>(memory_, counters_, options.device_bit_rate, options.device_faults);
 }
@@ -63,7 +65,17 @@ void Simulator::on_bus(const CanFrame& frame, std::uint32_t bit_rate)
 
 void Simulator::trace(const std::string& line) const
 {
-    if (options_.trace) options_.trace(line);
+    if (!options_.trace) return;
+    if (!options_.wire.enabled) {
+        options_.trace(line);
+        return;
+    }
+    // On the wire every line tells the model's time since the tool's first byte.
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(timeline_.current() - wire_epoch_).count();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%lld.%06lld s ", static_cast<long long>(us / 1000000),
+                  static_cast<long long>(us % 1000000));
+    options_.trace(stamp + line);
 }
 
 void Simulator::trace_outcome(const CommandOutcome& outcome) const

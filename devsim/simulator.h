@@ -120,6 +120,8 @@ private:
     ExchangeTimes exchanges_{counters_};
 
     Timeline timeline_;
+    Time wire_epoch_{}; // the tool's first byte
+    bool wire_started_ = false;
     CanBus bus_;
     Time serial_in_free_{}, serial_out_free_{};
     bool in_line_ = false;

@@ -21,6 +21,8 @@ std::chrono::nanoseconds serial_time(std::size_t chars, std::uint32_t bit_rate)
 
 void Simulator::wire_receive(std::string_view bytes, Time now)
 {
+    if (!wire_started_) wire_epoch_ = now;
+    wire_started_ = true;
     timeline_.run_until(now);
     // Line by line: the converter acts on a line once its last character is in.
     std::size_t from = 0;

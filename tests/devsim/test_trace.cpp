@@ -1,4 +1,6 @@
-#include "devsim/sim_fixture.h"
+#include "devsim/wire_fixture.h"
+
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,37 @@ TEST(Trace, TellsBootRequestsCommandsAnswersFaultsAndIgnoredLines)
         "converter: ignored a line longer than 1024 characters",
     };
     EXPECT_EQ(lines, expected);
+}
+
+TEST(Trace, OnTheWireEachLineTellsTheModelsTimeAndDropsAreTold)
+{
+    std::vector<std::string> lines;
+    devsim::WireOptions w;
+    w.serial_bit_rate = 100000000;
+    w.tx_queue = 4;
+    devsim::SimulatorOptions o = wire_on(w);
+    o.trace = [&](const std::string& line) { lines.push_back(line); };
+    WireFixture f(o);
+    f.enter_boot_wired();
+    f.sim.receive(command_lines(write_text(0x8000, "02", bytes_0_to(64))), f.now);
+    f.run_until_quiet();
+    ASSERT_GE(lines.size(), 2u);
+    const std::regex stamped(R"((\d+)\.(\d{6}) s (.*))");
+    double last = 0;
+    std::vector<std::string> told;
+    for (const auto& line : lines) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, stamped)) << line;
+        const double t = std::stod(m[1].str() + "." + m[2].str());
+        EXPECT_GE(t, last) << line;
+        last = t;
+        told.push_back(m[3]);
+    }
+    EXPECT_EQ(told.front(), "device: boot request at 250000 bit/s, bootloader started");
+    // Frames 5 to 19 found the queue of 4 full.
+    EXPECT_EQ(told[1], "converter: transmit queue full, frame 22055020 dropped");
+    EXPECT_EQ(told.back(), "converter: transmit queue full, frame 220559FE dropped");
+    EXPECT_EQ(told.size(), 16u);
 }
 
 TEST(Trace, LongTextsAreCutAndUnprintableBytesShownAsDots)
