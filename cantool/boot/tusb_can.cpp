@@ -207,7 +207,7 @@ std::string TUSB_CAN::describe(int state) const
     const std::string at = " at 0x" + hex_digits(job_.first, 6);
     switch (state) {
     case kBlockWrite:
-        return "write " + std::to_string(job_.data.size()) + " bytes in " + std::to_string(job_.commands) +
+        return "write " + std::to_string(job_.end - job_.first) + " bytes in " + std::to_string(job_.commands) +
                " blocks" + at;
     case kBlockRead: return "read " + std::to_string(job_.keep) + " bytes" + at;
     case kRead16: return "read 16 bytes" + at;
@@ -235,10 +235,13 @@ void TUSB_CAN::run_request(Session& s, int state)
         case kSearch:
             search_result = s.boot->Search_Slave(job_.baud);
             running_.search_index = search_result;
+            running_.stray_reports = s.link->stray_reports();
             finish(Outcome::Done);
             break;
         case kGoToApp:
             s.boot->GO_TO_APP();
+            running_.stray_reports = s.link->stray_reports();
+            running_.pace = s.pace->describe();
             finish(Outcome::Done);
             break;
         default: finish(Outcome::Done); break;

@@ -31,7 +31,8 @@ inline std::string bin(const char* program)
 // A child with its stdin held open by us and its stdout read through a pipe.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& argv)
+    // merge_stderr: the child's standard error comes into output() too.
+    explicit Child(const std::vector<std::string>& argv, bool merge_stderr = false)
     {
         int out[2], in[2];
         if (::pipe(out) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe");
@@ -39,6 +40,7 @@ public:
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, in[0], 0);
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        if (merge_stderr) posix_spawn_file_actions_adddup2(&fa, out[1], 2);
         posix_spawn_file_actions_addclose(&fa, in[1]);
         posix_spawn_file_actions_addclose(&fa, out[0]);
         std::vector<char*> args;
@@ -193,12 +195,12 @@ inline std::uint32_t byte_sum(const std::string& s)
     return sum;
 }
 
-// Files in `folder` whose name ends in ".b79".
+// Files (not folders) in `folder` whose name ends in ".b79".
 inline int read_back_files(const std::filesystem::path& folder)
 {
     int n = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder))
-        if (e.path().extension() == ".b79") ++n;
+        if (e.path().extension() == ".b79" && e.is_regular_file()) ++n;
     return n;
 }
 

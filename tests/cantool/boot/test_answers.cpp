@@ -103,3 +103,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct CompleteCase {
+    const char* name;
+    std::string text;
+    bool boot, write, read16;
+};
+
+class AnswerComplete : public ::testing::TestWithParam<CompleteCase> {};
+
+// A wait ends the moment its answer is complete; a report cut short is not.
+TEST_P(AnswerComplete, ByContent)
+{
+    const CompleteCase& c = GetParam();
+    EXPECT_EQ(boot_answer_complete(c.text), c.boot);
+    EXPECT_EQ(write_answer_complete(c.text), c.write);
+    EXPECT_EQ(read_answer_complete(c.text, 16), c.read16);
+}
+
+const std::string kBoot = "PR=220559FF 3030303030303030\r\n";
+const std::string kElse = "PR=22055900 3030303030303030\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnswerComplete,
+    ::testing::Values(CompleteCase{"Nothing", "", false, false, false},
+                      CompleteCase{"HalfAReport", "PR=220559FF 30303030", false, false, false},
+                      CompleteCase{"OneReport", kBoot, false, true, false},
+                      CompleteCase{"OtherDeviceOnly", kElse + kElse, true, false, false},
+                      CompleteCase{"FirstPartOfTheBootAnswer", kBoot + "PR=2205", false, true, false},
+                      CompleteCase{"BootAnswer", kBoot + kBoot, true, true, false},
+                      CompleteCase{"ThreeOfFour", kElse + kBoot + kBoot + kBoot, true, true, false},
+                      CompleteCase{"FourWithOthersBetween", kBoot + kElse + kBoot + kBoot + kElse + kBoot,
+                                   true, true, true},
+                      CompleteCase{"CutReportBeforeTheNext", "PR=220559FF 30PR=220559FF 3030303030303030", true,
+                                   true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -143,3 +143,50 @@ TEST(CommandLineTiming, HelpListsEveryName)
 }
 
 } // namespace
+
+namespace {
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool ok;
+};
+
+class ToolOptionValues : public ::testing::TestWithParam<OptionCase> {};
+
+// --pace, --trace and --read-config, before or after the items, with a blank or "=".
+TEST_P(ToolOptionValues, AreTakenOrRefusedWithAReason)
+{
+    const ToolCommandLine cl = read_command_line(GetParam().args);
+    EXPECT_EQ(cl.options.errors.empty(), GetParam().ok);
+    EXPECT_EQ(cl.Com_Port, "COM3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToolOptionValues,
+    ::testing::Values(OptionCase{"PaceAdaptiveAfterItems", {"COM3", "8", "FW", "--pace", "adaptive"}, true},
+                      OptionCase{"PaceDescribedWithEquals", {"--pace=described", "COM3"}, true},
+                      OptionCase{"PaceMicroseconds", {"COM3", "--pace", "250"}, true},
+                      OptionCase{"PaceNegative", {"COM3", "--pace", "-5"}, false},
+                      OptionCase{"PaceWord", {"COM3", "--pace=quick"}, false},
+                      OptionCase{"PaceHuge", {"COM3", "--pace", "4000000000"}, false},
+                      OptionCase{"PaceMissing", {"COM3", "--pace"}, false},
+                      OptionCase{"TraceFile", {"COM3", "--trace", "/tmp/t.txt"}, true},
+                      OptionCase{"TraceEmpty", {"COM3", "--trace="}, false},
+                      OptionCase{"ReadConfig", {"--no-window", "COM3", "8", "--read-config", "out.bin"}, true},
+                      OptionCase{"ReadConfigMissing", {"COM3", "8", "--read-config"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToolOptionValues, ThePaceReachesTheTiming)
+{
+    const ToolCommandLine cl = read_command_line({"COM3", "8", "FW", "--pace", "300", "--trace", "t.txt"});
+    std::vector<std::string> errors;
+    const Timing t = timing_from_options(cl.options, errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(t.pace_mode, PaceMode::Fixed);
+    EXPECT_EQ(t.pace_gap, std::chrono::microseconds(300));
+    EXPECT_EQ(cl.options.trace_file, "t.txt");
+    EXPECT_FALSE(cl.reads_config());
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// The update tool's own options on the command line against the simulated
+// device: --trace, --pace, --read-config and a port that is in use.
+#include "auto_run_support.h"
+#include "cantool/boot/device_map.h"
+#include "cantool/link/serial_port.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ToolOptions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        spit(dir / "fw.sim", firmware);
+        spit(dir / "bank.bin", bank);
+    }
+
+    // The tool with FW FR PW PR on the simulator's port and the given options.
+    int run_update(e2e::Simulator& sim, std::vector<std::string> options, std::string& output)
+    {
+        std::vector<std::string> argv = {e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "8",
+                                         "FW", "FR", "PW", "PR", (dir / "fw.sim").string(), (dir / "bank.bin").string(),
+                                         "--fast"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        e2e::Child tool(argv, true);
+        const int status = tool.wait_exit(120s);
+        output = tool.output();
+        return status;
+    }
+
+    int run_read_config(e2e::Simulator& sim, const fs::path& out, std::string& output)
+    {
+        e2e::Child tool({e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "0", "--read-config",
+                         out.string(), "--fast"},
+                        true);
+        const int status = tool.wait_exit(120s);
+        output = tool.output();
+        return status;
+    }
+
+    // A configuration image whose parameter section's checksum holds.
+    static std::string valid_bank()
+    {
+        std::string b = e2e::pattern_bytes(4096, 31);
+        std::uint32_t sum = 0;
+        for (std::size_t i = 2048; i < 4092; ++i) sum += static_cast<unsigned char>(b[i]);
+        for (int i = 0; i < 4; ++i) b[4092 + static_cast<std::size_t>(i)] = static_cast<char>(sum >> (8 * i));
+        return b;
+    }
+
+    TempDir dir;
+    std::string firmware = e2e::pattern_bytes(300, 30);
+    std::string bank = valid_bank();
+};
+
+TEST_F(ToolOptions, TraceHoldsEveryLineAndEveryRequestWithItsOutcome)
+{
+    e2e::Simulator sim(dir.path(), {"--drop-answer", "4"});
+    std::string out;
+    EXPECT_EQ(run_update(sim, {"--trace", (dir / "trace.txt").string()}, out), 0) << out;
+    EXPECT_NE(out.find("Pace: described (1000 us per line)\n"), std::string::npos) << out;
+    ASSERT_TRUE(sim.finish());
+    const std::string trace = slurp(dir / "trace.txt");
+    const std::regex entry(R"(\d{6}\.\d{6} [<>=] [^\n]*\n)");
+    EXPECT_EQ(std::regex_replace(trace, entry, ""), "");
+    EXPECT_NE(trace.find("> DISABLE BIN MODE\n"), std::string::npos);
+    EXPECT_NE(trace.find("> SEND_PACKET=220559FE"), std::string::npos);
+    EXPECT_NE(trace.find("< PR=220559FF "), std::string::npos);
+    EXPECT_NE(trace.find("= request: write 300 bytes in 5 blocks at 0x008000\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("= no valid answer for 02 at 0x008040\n"), std::string::npos) << trace; // the dropped one
+    EXPECT_NE(trace.find("= end: done (5 commands, 1 retries"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("= request: go to application\n"), std::string::npos);
+}
+
+TEST_F(ToolOptions, BadValuesAreRefusedBeforeAnythingIsSent)
+{
+    e2e::Simulator sim(dir.path(), {});
+    std::string out;
+    for (const char* pace : {"-3", "fast", "1e9", "99999999"}) {
+        EXPECT_EQ(run_update(sim, {"--pace", pace}, out), 64) << pace;
+        EXPECT_NE(out.find("--pace"), std::string::npos) << out;
+    }
+    EXPECT_EQ(run_update(sim, {"--trace", (dir / "no" / "trace.txt").string()}, out), 64);
+    EXPECT_NE(out.find("trace.txt"), std::string::npos) << out;
+    ASSERT_TRUE(sim.finish());
+    EXPECT_EQ(sim.counters().at("setup_lines"), 0);
+}
+
+TEST_F(ToolOptions, AdaptivePaceEndsExactAndSaysWhereItSettled)
+{
+    e2e::Simulator sim(dir.path(), {"--corrupt-every", "7"});
+    std::string out;
+    EXPECT_EQ(run_update(sim, {"--pace", "adaptive"}, out), 0) << out;
+    EXPECT_NE(out.find("Pace: adaptive (now "), std::string::npos) << out;
+    ASSERT_TRUE(sim.finish());
+    EXPECT_TRUE(sim.dump("firmware.bin").substr(0, firmware.size()) == firmware);
+    EXPECT_TRUE(sim.dump("config.bin") == bank);
+}
+
+TEST_F(ToolOptions, ReadConfigGetsTheConfigurationBackAndChecksIt)
+{
+    e2e::Simulator sim(dir.path(), {"--baud-index", "7"});
+    std::string out;
+    // Nothing written yet: unwritten memory reads FF, whose checksum does not hold.
+    EXPECT_EQ(run_read_config(sim, dir / "blank.bin", out), 9) << out;
+    EXPECT_NE(out.find("checksum does not hold"), std::string::npos) << out;
+    EXPECT_EQ(slurp(dir / "blank.bin"), std::string(4096, '\xFF'));
+
+    e2e::Child update({e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "7", "NO", "NO", "PW", "PR",
+                       "", (dir / "bank.bin").string(), "--fast"});
+    ASSERT_EQ(update.wait_exit(120s), 0) << update.output();
+
+    EXPECT_EQ(run_read_config(sim, dir / "back.bin", out), 0) << out;
+    EXPECT_NE(out.find("Configuration checksum holds"), std::string::npos) << out;
+    EXPECT_NE(out.find("Device found (@ 125 Kbit/s)"), std::string::npos) << out;
+    EXPECT_TRUE(slurp(dir / "back.bin") == bank);
+    ASSERT_TRUE(sim.finish());
+    const auto c = sim.counters();
+    EXPECT_EQ(c.at("command_02"), 65); // the update's blocks only: reading wrote nothing
+    EXPECT_EQ(c.at("go_to_app"), 3);   // after each read and after the update
+}
+
+TEST_F(ToolOptions, ReadConfigIntoAFolderThatCannotTakeItFailsClearly)
+{
+    e2e::Simulator sim(dir.path(), {});
+    fs::create_directory(dir / "taken.bin");
+    std::string out;
+    EXPECT_EQ(run_read_config(sim, dir / "taken.bin", out), 5) << out;
+    EXPECT_NE(out.find("taken.bin"), std::string::npos) << out;
+}
+
+TEST_F(ToolOptions, APortInUseIsRefusedWithExitSeven)
+{
+    e2e::Simulator sim(dir.path(), {});
+    const auto held = open_serial_port(sim.link().string(), Timing::fast());
+    std::string out;
+    EXPECT_EQ(run_update(sim, {}, out), 7) << out;
+    EXPECT_NE(out.find("port in use"), std::string::npos) << out;
+}
+
+} // namespace
