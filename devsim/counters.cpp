@@ -58,7 +58,8 @@ std::string Counters::to_text() const
             << key << "unanswered_us=" << micros(e.unanswered) << '\n';
     }
     const double load = bus_span.count() > 0 ? 100.0 * static_cast<double>(bus_time.count()) / static_cast<double>(bus_span.count()) : 0.0;
-    out << "tx_queue_drops=" << tx_queue_drops << '\n'
+    out << "answers_late_us=" << micros(answers_late) << '\n'
+        << "tx_queue_drops=" << tx_queue_drops << '\n'
         << "rx_fifo_drops=" << rx_fifo_drops << '\n'
         << "bus_frames=" << bus_frames << '\n'
         << "bus_time_us=" << micros(bus_time) << '\n'

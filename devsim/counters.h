@@ -31,6 +31,9 @@ struct Counters {
     std::uint64_t answers_dropped = 0;
     std::uint64_t answers_corrupted = 0;
     std::map<std::uint8_t, ExchangeStats> exchanges; // by command code
+    // How late devsim itself handed answers to the terminal (a busy machine):
+    // part of the exchanges' host time, not the tool's.
+    std::chrono::nanoseconds answers_late{0};
     // The wire model (all zero without it).
     std::uint64_t tx_queue_drops = 0;      // frames the converter's full queue refused
     std::uint64_t rx_fifo_drops = 0;       // frames the device's full FIFO lost

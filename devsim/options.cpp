@@ -259,7 +259,9 @@ Wire model (off unless --wire is given: then every step takes its time):
   converter), exchange_CC_answer_us (from there to its answer's last report
   readable by the host), exchange_CC_host_us (from that answer to the next
   command's first line), exchange_CC_unanswered_us (from the last line of a
-  command that got no answer to the next command).
+  command that got no answer to the next command); answers_late_us: how
+  late devsim itself handed answers to the terminal (a busy machine), which
+  the host times include.
 
 Exit status: 0 after a clean end, 1 when a dump at exit failed or the
 terminal could not be made (with --limits: FILE could not be read), 2 for

@@ -98,6 +98,7 @@ std::string Simulator::take_output(Clock::time_point now)
         queue_.pop_front();
         if (!item.frame) {
             out += item.text;
+            if (item.ends_answer) counters_.answers_late += now - item.due;
             continue;
         }
         // The bootloader answers at 1 Mbit/s; the converter hears it only
@@ -105,7 +106,10 @@ std::string Simulator::take_output(Clock::time_point now)
         if (auto report = converter_.report(*item.frame, kBootBitRate)) {
             out += *report;
             ++counters_.reports;
-            if (item.ends_answer) exchanges_.answered(item.due);
+            if (item.ends_answer) {
+                exchanges_.answered(item.due);
+                counters_.answers_late += now - item.due;
+            }
         }
     }
     return out;

@@ -103,7 +103,7 @@ private:
     void wire_device_next(Time now);
     void wire_device_done();
     void wire_answer(std::vector<BusFrame> frames, Time ready);
-    Time wire_to_host(const std::string& text, Time ready);
+    Time wire_to_host(const std::string& text, Time ready, bool ends_answer = false);
 
     SimulatorOptions options_;
     SparseMemory memory_;

@@ -68,7 +68,7 @@ void Simulator::wire_delivered(const BusFrame& frame)
         // when it is at their bit rate as the frame ends.
         if (const auto report = converter_.report(frame.frame, frame.bit_rate)) {
             ++counters_.reports;
-            const Time due = wire_to_host(*report, now);
+            const Time due = wire_to_host(*report, now, frame.ends_answer);
             if (frame.ends_answer) exchanges_.answered(due);
         }
         return;
@@ -117,12 +117,12 @@ void Simulator::wire_answer(std::vector<BusFrame> frames, Time ready)
     });
 }
 
-Simulator::Time Simulator::wire_to_host(const std::string& text, Time ready)
+Simulator::Time Simulator::wire_to_host(const std::string& text, Time ready, bool ends_answer)
 {
     const Time start = std::max(ready, serial_out_free_);
     serial_out_free_ = start + serial_time(text.size(), options_.wire.serial_bit_rate);
     const Time due = serial_out_free_ + options_.wire.usb_latency;
-    queue_.push_back({due, text, {}});
+    queue_.push_back({due, text, {}, ends_answer});
     return due;
 }
 

@@ -191,6 +191,24 @@ TEST(WireModel, ExchangesTellWhereTheTimeWent)
         EXPECT_NE(text.find(key), std::string::npos) << key;
 }
 
+TEST(WireModel, AnswersHandedOutLateByDevsimItselfAreCounted)
+{
+    WireFixture f;
+    f.enter_boot_wired();
+    f.sim.receive(kWriteLines, f.now);
+    ASSERT_EQ(f.run_until_reports(1).size(), 1u);
+    EXPECT_EQ(f.sim.counters().answers_late, nanoseconds(0));
+    const auto t0 = f.now;
+    f.sim.receive(kWriteLines, t0);
+    const auto late = t0 + std::chrono::milliseconds(50);
+    ASSERT_EQ(reports(f.sim.take_output(late)).size(), 1u);
+    const auto due = t0 + ideal_exchange(frames_of(kWriteLines), answer_frames({"O.K.0000"}), true, {});
+    EXPECT_EQ(f.sim.counters().answers_late, late - due);
+    // The exchange's own times are the model's, lateness aside.
+    const auto& write = f.sim.counters().exchanges.at(0x02);
+    EXPECT_EQ(write.send + write.answer, 2 * (due - t0));
+}
+
 TEST(WireModel, AnUnansweredCommandCountsItsWaitUntilTheNextOne)
 {
     devsim::SimulatorOptions o = wire_on();
