@@ -4,6 +4,7 @@
 #include "configurator/shell/ui/dialogs.h"
 #include "configurator/shell/ui/http_version_checker.h"
 #include "configurator/shell/workspace.h"
+#include "configurator/pgn/pgn_database.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
     // One state, one set of message boxes, one version check, for the whole run.
     AppState state;
     state.Path_Program = QApplication::applicationDirPath().toStdString();
+    state.Pgn_Database = load_pgn_database(pgn_database_path(state.Path_Program));
     QtDialogs dialogs;
     HttpVersionChecker checker(maker.site);
 

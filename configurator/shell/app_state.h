@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "configurator/lang/lang_table.h"
+#include "configurator/pgn/pgn_database.h"
 
 // What Orchestor.xml stores.
 struct ConfSettings {
@@ -38,6 +39,10 @@ struct AppState {
 
     ConfSettings Conf_Settings;
     LangTable Lang_Table;
+
+    // canboat's PGN database beside the program, read once at start; without
+    // it the windows show no PGN names and say why.
+    PgnDatabaseLoad Pgn_Database;
 
     // Row clipboard of the frame tables, shared by both lists for the whole run.
     std::vector<std::string> SL_Copy_Row;

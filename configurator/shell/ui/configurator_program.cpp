@@ -1,5 +1,6 @@
 #include "configurator/shell/ui/configurator_program.h"
 
+#include "configurator/datamap/ui/tf_data_map.h"
 #include "configurator/editors/ui/tf_par_gen.h"
 #include "configurator/editors/ui/tf_receive_nmea2000_frame.h"
 #include "configurator/editors/ui/tf_transmit_nmea2000_frame.h"
@@ -33,6 +34,7 @@ ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem:
             return Start_Program(program, args, 0) != StartProgramResult::FailedToStart;
         };
     windows.FBootCAN = new TFBootCAN(state, dialogs, std::move(ports), std::move(start_tool), main);
+    windows.FDataMap = new TFDataMap(state, dialogs, main);
 
     windows.Create_GSD = [main, &state, &dialogs] { Create_GSD(main, state, dialogs); };
     // The update window opens only on an image that was really written:

@@ -137,6 +137,7 @@ void TFOrchestoreFirmWare::create_controls()
     Btn_Transmit_Frames = step_button(this, "Btn_Transmit_Frames", 80, 244);
     Btn_PROFIBUS_GSD = step_button(this, "Btn_PROFIBUS_GSD", 80, 288);
     Btn_CreateBin = step_button(this, "Btn_CreateBin", 80, kCreateBinTop);
+    Btn_Data_Map = step_button(this, "Btn_Data_Map", 258, 288);
 
     auto* shape1 = new QFrame(this);
     shape1->setObjectName(QStringLiteral("Shape1"));
@@ -150,7 +151,7 @@ void TFOrchestoreFirmWare::create_controls()
 
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
              Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_Receive_Frames,
-             Btn_Transmit_Frames, Btn_PROFIBUS_GSD, Btn_CreateBin})
+             Btn_Transmit_Frames, Btn_PROFIBUS_GSD, Btn_CreateBin, Btn_Data_Map})
         connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_Click(button); });
 
     Timer_Update = new QTimer(this);
@@ -171,7 +172,7 @@ void TFOrchestoreFirmWare::Set_Lang()
     apply_captions(state_, {{L_Begin, 0, -1}, {Btn_Info, -1, 16}, {Btn_Opz, -1, 17}, {Btn_Close, -1, 18},
                             {Btn_New, 12, 24}, {Btn_Open, 13, 25}, {Btn_Prm_Gen, 14, 26},
                             {Btn_Receive_Frames, 21, 27}, {Btn_Transmit_Frames, 22, 28},
-                            {Btn_PROFIBUS_GSD, 23, 29}, {Btn_CreateBin, 15, 30}});
+                            {Btn_PROFIBUS_GSD, 23, 29}, {Btn_CreateBin, 15, 30}, {Btn_Data_Map, 31, 32}});
     for (int n = 1; n <= 8; ++n) apply_captions(state_, {{L_Step[n - 1], n, -1}});
     show_project_labels();
 }
@@ -192,7 +193,7 @@ void TFOrchestoreFirmWare::Change_Language()
     Set_Lang();
     for (ConfiguratorWindow* window :
          {windows_.FNew_Project, windows_.FOpenConf, windows_.FParGen, windows_.FReceive_NMEA2000_Frame,
-          windows_.FTransmit_NMEA2000_Frame, windows_.FSoftOptions, windows_.FBootCAN})
+          windows_.FTransmit_NMEA2000_Frame, windows_.FSoftOptions, windows_.FBootCAN, windows_.FDataMap})
         if (window) window->Set_Lang();
 }
 
@@ -226,6 +227,8 @@ void TFOrchestoreFirmWare::Btn_Click(QAbstractButton* button)
         show_modal(windows_.FTransmit_NMEA2000_Frame);
     } else if (button == Btn_PROFIBUS_GSD) {
         if (windows_.Create_GSD) windows_.Create_GSD();
+    } else if (button == Btn_Data_Map) {
+        show_modal(windows_.FDataMap);
     } else if (button == Btn_CreateBin) {
         if (windows_.Update_Device) windows_.Update_Device();
     }

@@ -94,6 +94,7 @@ private:
     QPushButton* Btn_Transmit_Frames = nullptr;
     QPushButton* Btn_PROFIBUS_GSD = nullptr;
     QPushButton* Btn_CreateBin = nullptr;
+    QPushButton* Btn_Data_Map = nullptr; // beside step 5: the data the GSD file describes
     QLabel* L_Vantrel = nullptr;
     QTimer* Timer_Update = nullptr;
 };

@@ -15,6 +15,7 @@ struct ProgramWindows {
     ConfiguratorWindow* FReceive_NMEA2000_Frame = nullptr;
     ConfiguratorWindow* FTransmit_NMEA2000_Frame = nullptr;
     ConfiguratorWindow* FBootCAN = nullptr;
+    ConfiguratorWindow* FDataMap = nullptr;
 
     // Step 5 writes the GSD file; step 6 compiles and saves the configuration
     // image and shows the CAN update window. Empty: the step does nothing.

@@ -145,6 +145,8 @@ private slots:
              "Create the relevant PROFIBUS GSD file to the configuration"},
             {"Btn_CreateBin", {80, 332, 170, 36}, true, "Update Device",
              "Update the actual Firmware and/or Configuration in the device"},
+            {"Btn_Data_Map", {258, 288, 170, 36}, true, "Data Map",
+             "Show where each value of the configuration lies in the PROFIBUS data"},
             {"Shape1", {10, 383, 674, 1}, true, "", ""},
             {"L_Vantrel", {565, 348, 0, 0}, true, "www.vantrel.com", ""},
         };
@@ -207,7 +209,7 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         for (const char* name : {"Btn_Prm_Gen", "Btn_Receive_Frames", "Btn_Transmit_Frames", "Btn_PROFIBUS_GSD",
-                                 "Btn_CreateBin"})
+                                 "Btn_CreateBin", "Btn_Data_Map"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void project_steps_without_project()
