@@ -82,7 +82,7 @@ TFDataMap::TFDataMap(AppState& state, Dialogs& dialogs, QWidget* parent)
     layout->addWidget(title_panel);
     layout->addWidget(scroll, 1);
     layout->addWidget(button_panel);
-    resize(input_->sizeHint().width() + 40, 640);
+    resize(input_->sizeHint().width() + 60, 640);
     Set_Lang();
 }
 

@@ -1,6 +1,7 @@
 #include "configurator/editors/ui/frame_list_window.h"
 
 #include "configurator/editors/table_ops.h"
+#include "configurator/editors/ui/pgn_cell_hints.h"
 #include "configurator/editors/ui/table_widget_grid.h"
 #include "configurator/editors/ui/unreadable_file.h"
 #include "configurator/shell/app_state.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -153,6 +155,13 @@ void FrameListWindow::build(QWidget* button_panel)
     connect(Btn_InsRow, &QPushButton::clicked, this, &FrameListWindow::Btn_InsRowClick);
     connect(Btn_CopyRow, &QPushButton::clicked, this, &FrameListWindow::Btn_CopyRowClick);
     connect(Btn_PasteRow, &QPushButton::clicked, this, &FrameListWindow::Btn_PasteRowClick);
+    connect(sga, &QTableWidget::itemChanged, this, &FrameListWindow::show_pgn_knowledge);
+}
+
+void FrameListWindow::show_pgn_knowledge()
+{
+    show_pgn_hints(sga, current_list(), kind_.format == &receive_format() ? ListKind::Receive : ListKind::Transmit,
+                   state_);
 }
 
 void FrameListWindow::Set_Lang()
@@ -174,6 +183,7 @@ void FrameListWindow::Set_Lang()
         Hint_Tab << t(kind_.header_hint_entry + c - 1);
         sga->horizontalHeaderItem(c - 1)->setToolTip(Hint_Tab.back());
     }
+    show_pgn_knowledge();
 }
 
 void FrameListWindow::showEvent(QShowEvent* event)
@@ -198,11 +208,15 @@ void FrameListWindow::FormShow()
 void FrameListWindow::show_list(const FrameList& list)
 {
     sga->setUpdatesEnabled(false);
-    for (int r = 1; r <= kFrameRows; ++r) {
-        grid_->set_cell(r, 0, std::to_string(r));
-        for (int c = 1; c <= list.columns(); ++c) grid_->set_cell(r, c, list.cell(r, c));
+    {
+        const QSignalBlocker once(sga); // the hints follow once, for the whole list
+        for (int r = 1; r <= kFrameRows; ++r) {
+            grid_->set_cell(r, 0, std::to_string(r));
+            for (int c = 1; c <= list.columns(); ++c) grid_->set_cell(r, c, list.cell(r, c));
+        }
     }
     sga->setUpdatesEnabled(true);
+    show_pgn_knowledge();
 }
 
 FrameList FrameListWindow::current_list() const

@@ -73,6 +73,8 @@ private:
     bool jump_next_field();
     void cell_clicked(int row, int col);
     void auto_size(int row, int col);
+    // The PGN cells' hints and the advice marks, from canboat's database.
+    void show_pgn_knowledge();
 
     AppState& state_;
     Dialogs& dialogs_;
