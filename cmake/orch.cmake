@@ -3,7 +3,7 @@
 set(ORCH_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
 if(ORCH_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(ORCH_TSAN)
@@ -12,8 +12,9 @@ if(ORCH_TSAN)
 endif()
 
 if(ORCH_FUZZ)
-  # Coverage for libFuzzer on every library, with the sanitizers catching what it finds.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Coverage for libFuzzer on every library, with the sanitizers catching what
+  # it finds; undefined behaviour stops the run like a crash.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
