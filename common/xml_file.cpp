@@ -31,15 +31,15 @@ XmlLoadResult load_xml_file(const fs::path& path, pugi::xml_document& doc, std::
 {
     doc.reset();
     XmlLoadResult result;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    std::string bytes;
+    const ReadResult read = read_file_checked(path, bytes, max_bytes);
+    if (read.status == ReadResult::Missing) {
         result.status = XmlLoadStatus::Missing;
         return result;
     }
-    std::string bytes;
-    if (!read_file(path, bytes, max_bytes)) {
+    if (!read) {
         result.status = XmlLoadStatus::Unreadable;
-        result.message = "Cannot read \"" + path.string() + "\"";
+        result.message = "Cannot read \"" + path.string() + "\": " + read.reason;
         return result;
     }
     // parse_default does not read the doctype: no custom entities, no external fetch.

@@ -23,8 +23,25 @@ bool refused_character(unsigned char c)
     }
 }
 
+// CON, PRN, AUX, NUL, COM0-9 and LPT0-9 (also with the superscript digits
+// 1-3) name devices on Windows, in any case and whatever follows a dot: a
+// project folder of such a name could not be carried to a Windows laptop.
+bool windows_device_name(const std::string& name)
+{
+    std::string stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    if (!stem.starts_with("COM") && !stem.starts_with("LPT")) return false;
+    const std::string number = stem.substr(3);
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
 bool refused_name(const std::string& name)
 {
+    if (windows_device_name(name)) return true;
     for (const char c : name)
         if (refused_character(static_cast<unsigned char>(c))) return true;
     if (name.front() == '.') return true;
@@ -39,7 +56,8 @@ int check_new_project_name(const fs::path& projects, const std::string& name)
     if (name.empty()) return Project_Name_Empty;
     // Only a single name is looked up: a path must never reach the file system.
     const bool single = name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-    if (single && (name == "." || name == ".." || exists_ci(projects, name))) return Project_Name_Exists;
+    // "." and ".." name folders that always exist, but are refused as names first.
+    if (single && name != "." && name != ".." && exists_ci(projects, name)) return Project_Name_Exists;
     if (refused_name(name)) return Project_Name_Refused;
     return Project_Name_Ok;
 }

@@ -24,7 +24,10 @@ bool is_plain_folder_name(const std::string& name);
 // project would be hidden from the open list, and "..." style names are
 // confusing); a trailing blank or "." and the characters < > : " | ? *
 // (the system the device's tools were first made for cannot hold such
-// folders, so such a project could not be carried over).
+// folders, so such a project could not be carried over), and for the same
+// reason that system's device names CON, PRN, AUX, NUL, COM0-9 and LPT0-9
+// in any case and with any extension ("nul.txt"). "." and ".." are refused
+// (105), not reported as existing.
 int check_new_project_name(const std::filesystem::path& projects, const std::string& name);
 
 // Checks, then creates the project folder (one level) and its bin folder;

@@ -4,8 +4,14 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -144,4 +150,93 @@ TEST(AtomicFile, NewFileFollowsTheUmaskAndAReplacedFileKeepsItsMode)
     ASSERT_TRUE(write_file_atomic(dir / "kept.xml", "new"));
     EXPECT_EQ(fs::status(dir / "kept.xml").permissions(), fs::perms(0600));
     EXPECT_EQ(slurp(dir / "kept.xml"), "new");
+}
+
+TEST(ReadFile, OnlyANameWithNoEntryIsMissing)
+{
+    TempDir dir;
+    std::string bytes;
+    EXPECT_EQ(read_file_checked(dir / "none.xml", bytes).status, ReadResult::Missing);
+    EXPECT_EQ(read_file_checked(dir / "no" / "such.xml", bytes).status, ReadResult::Missing);
+
+    fs::create_symlink("loop.xml", dir / "loop.xml");
+    fs::create_symlink("gone.xml", dir / "dangling.xml");
+    fs::create_directory(dir / "folder.xml");
+    ASSERT_EQ(::mkfifo((dir / "fifo.xml").c_str(), 0600), 0);
+    for (const char* name : {"loop.xml", "dangling.xml", "folder.xml", "fifo.xml"}) {
+        const ReadResult r = read_file_checked(dir / name, bytes);
+        EXPECT_EQ(r.status, ReadResult::Failed) << name;
+        EXPECT_FALSE(r.reason.empty()) << name;
+        pugi::xml_document doc;
+        const XmlLoadResult loaded = load_xml_file(dir / name, doc);
+        EXPECT_EQ(loaded.status, XmlLoadStatus::Unreadable) << name;
+        EXPECT_NE(loaded.message.find(name), std::string::npos) << loaded.message;
+    }
+}
+
+TEST(ReadFile, TooLargeSaysSoAndGivesTheLimit)
+{
+    TempDir dir;
+    spit(dir / "big.xml", "<a>" + std::string(2000, 'x') + "</a>");
+    std::string bytes;
+    const ReadResult r = read_file_checked(dir / "big.xml", bytes, 1024);
+    EXPECT_EQ(r.status, ReadResult::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    pugi::xml_document doc;
+    const XmlLoadResult loaded = load_xml_file(dir / "big.xml", doc, 2u * 1024u * 1024u);
+    EXPECT_EQ(loaded.status, XmlLoadStatus::Loaded);
+    const XmlLoadResult refused = load_xml_file(dir / "big.xml", doc, 1024);
+    EXPECT_EQ(refused.status, XmlLoadStatus::Unreadable);
+    EXPECT_NE(refused.message.find("larger than the limit of 1024 bytes"), std::string::npos) << refused.message;
+    spit(dir / "huge.xml", std::string(1024 * 1024 + 1, ' '));
+    EXPECT_NE(load_xml_file(dir / "huge.xml", doc, 1024 * 1024).message.find("1 MiB (1048576 bytes)"),
+              std::string::npos);
+}
+
+namespace {
+
+// The id of a process that has ended.
+pid_t ended_process()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+} // namespace
+
+TEST(AtomicFile, NextWriteRemovesLeftoversNobodyHolds)
+{
+    TempDir dir;
+    const std::string dead = std::to_string(ended_process());
+    const std::string alive = std::to_string(::getppid());
+    const auto old_enough = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const std::vector<std::string> removed = {".bank.bin." + dead + "-1234.tmp", ".bank.bin.99.tmp"};
+    const std::vector<std::string> kept = {
+        ".bank.bin." + alive + "-1234.tmp", // its writer still runs
+        ".bank.bin.77.tmp",                 // without a process id and recent
+        ".bank.bin." + dead + "-9.tmp.x",   // not a temporary file
+        ".other.bin." + dead + "-1.tmp",    // another file's
+        ".bank.bin.x." + dead + "-1.tmp",   // the temporary of "bank.bin.x"
+        "bank.bin." + dead + "-1.tmp",      // not hidden
+    };
+    for (const auto& name : removed) spit(dir / name, "torn");
+    for (const auto& name : kept) spit(dir / name, "kept");
+    fs::last_write_time(dir / ".bank.bin.99.tmp", old_enough);
+
+    // Held by a lock: a writer in another process namespace whose id means nothing here.
+    const std::string locked = ".bank.bin." + dead + "-5.tmp";
+    spit(dir / locked, "in use");
+    const int fd = ::open((dir / locked).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    ASSERT_TRUE(write_file_atomic(dir / "bank.bin", "new"));
+    ::close(fd);
+    for (const auto& name : removed) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::exists(dir / locked));
+    EXPECT_EQ(slurp(dir / "bank.bin"), "new");
 }
