@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     QtToolMessages messages;
     TFMainSetup setup;
     setup.program_folder = QCoreApplication::applicationDirPath().toStdString();
-    setup.port_list = EnumPorts;
+    setup.port_list = list_serial_ports;
     setup.timing = timing;
     TFMain FMain(cl, messages, setup);
     FMain.show();

@@ -1,22 +1,23 @@
 #include "cantool/ui/main_window.h"
 
+#include "cantool/boot/read_back_names.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
 #include "cantool/boot/worker_wait.h"
 #include "cantool/ui/tool_messages.h"
+#include "cantool/ui/worker_signals.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyle>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -61,10 +62,13 @@ QString hex8(std::uint32_t v)
     return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+// The described sizes, taller by the two-line project summary and the
+// firmware group's image line.
+constexpr int kExtraHeight = 34;
 constexpr int kManualWidth = 378;
-constexpr int kManualHeight = 592;          // PROTECTION group hidden
-constexpr int kManualHeightProtection = 681;
-constexpr int kDesignedWidth = 370, kDesignedHeight = 647;
+constexpr int kManualHeight = 592 + kExtraHeight; // PROTECTION group hidden
+constexpr int kManualHeightProtection = 681 + kExtraHeight;
+constexpr int kDesignedWidth = 370, kDesignedHeight = 647 + kExtraHeight;
 constexpr int kAutoWidth = 402, kAutoHeight = 162;
 
 } // namespace
@@ -79,13 +83,31 @@ TFMain::TFMain(const ToolCommandLine& command_line, ToolMessages& messages, TFMa
     QFont font(QStringLiteral("Verdana"));
     font.setPointSize(8);
     setFont(font);
+    if (setup_.settings_file.isEmpty())
+        settings_ = std::make_unique<QSettings>(QStringLiteral("Orchestor"), QStringLiteral("CAN_40918_Update"));
+    else
+        settings_ = std::make_unique<QSettings>(setup_.settings_file, QSettings::IniFormat);
+    signals_ = new WorkerSignals(this);
+    connect(signals_, &WorkerSignals::progress, this, &TFMain::show_progress);
+    connect(signals_, &WorkerSignals::searching, this, &TFMain::show_search);
+    connect(signals_, &WorkerSignals::status, this, &TFMain::AggiornaLabel);
+    connect(signals_, &WorkerSignals::error, this, [this](const QString& text) {
+        if (!closing_) messages_.error(this, text);
+    });
     build_controls();
     FormCreate();
 }
 
 TFMain::~TFMain()
 {
+    closing_ = true;
+    signals_->cancel_and_wait();
     if (worker_) worker_->stop();
+}
+
+bool TFMain::operation_running() const
+{
+    return signals_->running();
 }
 
 void TFMain::build_controls()
@@ -112,7 +134,7 @@ void TFMain::build_controls()
     Label7 = label(GroupBox3, "Label7", "", QRect(120, 172, 230, 18));
     CreateBin = button(GroupBox3, "CreateBin", "Go to Application", QRect(10, 194, 160, 26));
 
-    GroupBox1 = make<QGroupBox>(this, "GroupBox1", QRect(8, 236, 362, 150), QStringLiteral(" PROJECT "));
+    GroupBox1 = make<QGroupBox>(this, "GroupBox1", QRect(8, 236, 362, 166), QStringLiteral(" PROJECT "));
     Label1 = label(GroupBox1, "Label1", "Baudrate CAN 0 ", QRect(10, 22, 120, 18));
     CB_BR_C0 = make<QComboBox>(GroupBox1, "CB_BR_C0", QRect(130, 20, 150, 22));
     Label2 = label(GroupBox1, "Label2", "Baudrate CAN 1", QRect(10, 50, 120, 18));
@@ -125,19 +147,34 @@ void TFMain::build_controls()
     E_ID_Board = make<QLineEdit>(GroupBox1, "E_ID_Board", QRect(130, 76, 150, 22), QStringLiteral("0x55"));
     LbButton1 = button(GroupBox1, "LbButton1", "Write Project", QRect(10, 104, 130, 26));
     LbButton2 = button(GroupBox1, "LbButton2", "Read Project", QRect(150, 104, 130, 26));
-    Label9 = label(GroupBox1, "Label9", "---", QRect(10, 132, 340, 16));
+    Label9 = label(GroupBox1, "Label9", "---", QRect(10, 132, 340, 30));
+    Label9->setWordWrap(true);
+    Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Writing a project header here would overwrite the first receive record
+    // of the device's configuration: the configuration comes whole from the
+    // configurator. Read Project shows what the configuration holds.
+    LbButton1->setToolTip(QStringLiteral("The configuration is written from the configurator: "
+                                         "Update Device, with Configuration ticked."));
+    LbButton2->setToolTip(QStringLiteral("Reads the device's configuration and shows its checksum, "
+                                         "bit rate, PROFIBUS address and frame counts."));
+    for (QWidget* w : std::initializer_list<QWidget*>{LbButton1, CB_BR_C0, CB_BR_C1, E_ID_Board}) {
+        w->setEnabled(false);
+        if (w != LbButton1) w->setToolTip(LbButton1->toolTip());
+    }
 
-    GroupBox2 = make<QGroupBox>(this, "GroupBox2", QRect(8, 392, 362, 110), QStringLiteral(" FIRMWARE "));
-    LbButton5 = button(GroupBox2, "LbButton5", "Write Firmware", QRect(10, 22, 130, 26));
-    CB_Read = make<QCheckBox>(GroupBox2, "CB_Read", QRect(160, 26, 180, 20), QStringLiteral("Read after write"));
+    GroupBox2 = make<QGroupBox>(this, "GroupBox2", QRect(8, 408, 362, 128), QStringLiteral(" FIRMWARE "));
+    LbButton5 = button(GroupBox2, "LbButton5", "Write Firmware", QRect(10, 22, 300, 26));
+    Btn_Firmware_File = button(GroupBox2, "Btn_Firmware_File", "...", QRect(316, 22, 34, 26));
+    Btn_Firmware_File->setToolTip(QStringLiteral("Choose the firmware image to write"));
+    CB_Read = make<QCheckBox>(GroupBox2, "CB_Read", QRect(10, 52, 180, 20), QStringLiteral("Read after write"));
     CB_Read->setChecked(true);
-    Label10 = label(GroupBox2, "Label10", "Progress : ", QRect(10, 56, 80, 18));
-    Label11 = label(GroupBox2, "Label11", "", QRect(90, 56, 260, 18));
-    GPB = make<QProgressBar>(GroupBox2, "GPB", QRect(10, 80, 340, 18));
+    Label10 = label(GroupBox2, "Label10", "Progress : ", QRect(10, 76, 80, 18));
+    Label11 = label(GroupBox2, "Label11", "", QRect(90, 76, 260, 18));
+    GPB = make<QProgressBar>(GroupBox2, "GPB", QRect(10, 100, 340, 18));
     GPB->setRange(0, 100);
     GPB->setValue(0);
 
-    GroupBox4 = make<QGroupBox>(this, "GroupBox4", QRect(8, 508, 362, 86), QStringLiteral(" PROTECTION "));
+    GroupBox4 = make<QGroupBox>(this, "GroupBox4", QRect(8, 542, 362, 86), QStringLiteral(" PROTECTION "));
     LbButton3 = button(GroupBox4, "LbButton3", "Read Protection", QRect(10, 22, 130, 26));
     LbButton4 = button(GroupBox4, "LbButton4", "Write Protection", QRect(150, 22, 130, 26));
     Label8 = label(GroupBox4, "Label8", "Protection", QRect(10, 56, 200, 18));
@@ -161,9 +198,6 @@ void TFMain::build_controls()
     StaticText1 = label(Panel_Auto, "StaticText1", "Ver. 1.001", QRect(16, 132, 120, 18));
     Panel_Auto->raise();
 
-    T_Auto = new QTimer(this);
-    T_Auto->setObjectName(QStringLiteral("T_Auto"));
-    T_Auto->setInterval(500);
     T_Avvio_Auto = new QTimer(this);
     T_Avvio_Auto->setObjectName(QStringLiteral("T_Avvio_Auto"));
     T_Avvio_Auto->setInterval(300);
@@ -178,7 +212,7 @@ void TFMain::build_controls()
     connect(LbButton3, &QPushButton::clicked, this, &TFMain::LbButton3Click);
     connect(LbButton4, &QPushButton::clicked, this, &TFMain::LbButton4Click);
     connect(LbButton5, &QPushButton::clicked, this, &TFMain::LbButton5Click);
-    connect(T_Auto, &QTimer::timeout, this, &TFMain::T_AutoTimer);
+    connect(Btn_Firmware_File, &QPushButton::clicked, this, &TFMain::Btn_Firmware_FileClick);
     connect(T_Avvio_Auto, &QTimer::timeout, this, &TFMain::T_Avvio_AutoTimer);
 }
 
@@ -195,6 +229,7 @@ void TFMain::FormCreate()
             setFixedSize(kManualWidth, kManualHeightProtection);
         }
         update_port_list();
+        show_firmware_image();
         return;
     }
     PB_Auto = true;
@@ -211,9 +246,46 @@ void TFMain::FormCreate()
 void TFMain::update_port_list()
 {
     CB_COMPort_List->clear();
-    if (setup_.port_list)
-        for (const std::string& name : setup_.port_list()) CB_COMPort_List->addItem(QString::fromStdString(name));
+    const std::vector<SerialPortInfo> ports = setup_.port_list ? setup_.port_list() : std::vector<SerialPortInfo>{};
+    for (const SerialPortInfo& port : ports) {
+        QString text = QString::fromStdString(port.name);
+        if (!port.product.empty()) text += QStringLiteral(" \u2013 ") + QString::fromStdString(port.product);
+        CB_COMPort_List->addItem(text, QString::fromStdString(port.open_name()));
+        CB_COMPort_List->setItemData(CB_COMPort_List->count() - 1, QString::fromStdString(port.open_name()),
+                                     Qt::ToolTipRole);
+    }
     CB_COMPort_List->setCurrentIndex(CB_COMPort_List->count() > 0 ? 0 : -1);
+
+    // The port used last: found again by its stable name or its system name;
+    // a typed path (a udev link, the simulator's pty) comes back while it exists.
+    const QString last = settings_->value(QStringLiteral("port")).toString();
+    if (last.isEmpty()) return;
+    for (int i = 0; i < CB_COMPort_List->count(); ++i) {
+        const QString open = CB_COMPort_List->itemData(i).toString();
+        if (open == last || QString::fromStdString(ports[static_cast<std::size_t>(i)].name) == last) {
+            CB_COMPort_List->setCurrentIndex(i);
+            return;
+        }
+    }
+    if (QFileInfo::exists(last)) {
+        CB_COMPort_List->addItem(last, last);
+        CB_COMPort_List->setCurrentIndex(CB_COMPort_List->count() - 1);
+    }
+}
+
+std::string TFMain::selected_port() const
+{
+    // A listed item opens its stable name; anything typed opens as typed.
+    const QString text = CB_COMPort_List->currentText().trimmed();
+    const int i = CB_COMPort_List->currentIndex();
+    if (i >= 0 && CB_COMPort_List->itemText(i) == text) return CB_COMPort_List->itemData(i).toString().toStdString();
+    return text.toStdString();
+}
+
+void TFMain::remember_port(const std::string& port)
+{
+    settings_->setValue(QStringLiteral("port"), QString::fromStdString(port));
+    settings_->sync();
 }
 
 void TFMain::Btn_Search_COMPortClick()
@@ -230,27 +302,31 @@ void TFMain::AggiornaLabel(int Init, int Firm, int Proj)
         l->setText(QString::fromStdString(t.text));
         l->setStyleSheet(QStringLiteral("color: %1;").arg(colour_name(t.colour)));
     }
-    QCoreApplication::processEvents();
 }
 
-void TFMain::pump(std::chrono::milliseconds duration)
+void TFMain::show_progress(int percent)
 {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (t.elapsed() < duration.count()) QThread::msleep(1);
-    } while (t.elapsed() < duration.count());
+    (PB_Auto ? ProgressBar1 : GPB)->setValue(percent);
 }
 
-void TFMain::T_AutoTimer()
+void TFMain::show_search(int baud_index, int tried, int of)
 {
-    if (!worker_) {
-        T_Auto->stop();
-        return;
-    }
-    (PB_Auto ? ProgressBar1 : GPB)->setValue(worker_->progress_percent());
-    if (!worker_->busy()) T_Auto->stop();
+    QString rate = QString::fromStdString(STR_Baudrate(baud_index));
+    rate.replace(QStringLiteral("Kbit"), QStringLiteral("kbit"));
+    const QString text = QStringLiteral("Searching %1 (%2 of %3)\u2026").arg(rate).arg(tried).arg(of);
+    (PB_Auto ? LInit : Label7)->setText(text);
+    if (of > 0) show_progress(100 * (tried - 1) / of);
+}
+
+void TFMain::show_port_lost(const QString& why)
+{
+    Do_init = false;
+    Protection_OK = false;
+    LStatusCOMPort->setText(QStringLiteral("Port lost"));
+    LStatusCOMPort->setStyleSheet(QStringLiteral("color: %1;").arg(colour_name(StatusColour::Red)));
+    LStatusCOMPort->setToolTip(why);
+    GPB->setValue(0);
+    ProgressBar1->setValue(0);
 }
 
 void TFMain::T_Avvio_AutoTimer()
@@ -261,54 +337,56 @@ void TFMain::T_Avvio_AutoTimer()
 
 void TFMain::Download_Auto()
 {
-    if (!begin_operation()) return;
     CB_COMPort_List->setEditText(QString::fromStdString(cl_.Com_Port));
     const AutoRequest rq = auto_request_from(cl_, setup_.timing);
-
-    AutoHooks hooks;
-    hooks.show = [this](int i, int f, int p) { AggiornaLabel(i, f, p); };
-    hooks.pause = [this](std::chrono::milliseconds d) { pump(d); };
-    hooks.progress = [this](const TUSB_CAN&) {
-        if (!T_Auto->isActive()) T_Auto->start();
-    };
-    hooks.port_error = [this](const std::string& text) {
-        if (!closing_) messages_.error(this, QString::fromStdString(text));
-    };
-    auto_result_ = ::Download_Auto(rq, hooks, worker_);
-    if (worker_) {
-        Do_init = worker_->res_connessione() == 1;
-        ProgressBar1->setValue(worker_->progress_percent());
-    }
-    T_Auto->stop();
-    auto_done_ = true;
-    end_operation();
-    emit automatic_sequence_finished(static_cast<int>(auto_result_.exit));
+    run_operation(
+        [this, rq](JobContext& job) {
+            AutoHooks hooks;
+            hooks.show = [&job](int i, int f, int p) { job.status(i, f, p); };
+            hooks.pause = [&job, this](std::chrono::milliseconds d) {
+                job.pause(d);
+                if (job.cancelled() && worker_) worker_->stop();
+            };
+            hooks.connected = [this](TUSB_CAN& w) { w.set_observer(signals_->observer()); };
+            hooks.port_error = [&job](const std::string& text) { job.error(text); };
+            // A read-back that differs (and where), a device left in its bootloader.
+            hooks.notice = [&job](const std::string& text) { job.error(text); };
+            auto_result_ = ::Download_Auto(rq, hooks, worker_);
+        },
+        [this] {
+            if (worker_) Do_init = worker_->res_connessione() == 1;
+            if (auto_result_.port_failed) show_port_lost(QString::fromStdString(auto_result_.error));
+            auto_done_ = true;
+            emit automatic_sequence_finished(static_cast<int>(auto_result_.exit));
+        });
 }
 
-bool TFMain::begin_operation()
+bool TFMain::run_operation(Job job, std::function<void()> done)
 {
-    if (busy_ || closing_) return false;
-    busy_ = true;
-    for (QWidget* w : std::initializer_list<QWidget*>{Btn_Connect, Btn_Disconnect, Btn_Search_COMPort,
-                                                      BtnSearchDevice, CreateBin, LbButton1, LbButton2,
-                                                      LbButton3, LbButton4, LbButton5})
-        w->setEnabled(false);
-    return true;
+    if (closing_ || signals_->running()) return false;
+    set_buttons_enabled(false);
+    return signals_->run(std::move(job), [this, done = std::move(done)] {
+        set_buttons_enabled(true);
+        if (done) done();
+        emit operation_finished();
+    });
 }
 
-void TFMain::end_operation()
+void TFMain::set_buttons_enabled(bool on)
 {
-    busy_ = false;
+    // Write Project stays off: see build_controls.
     for (QWidget* w : std::initializer_list<QWidget*>{Btn_Connect, Btn_Disconnect, Btn_Search_COMPort,
-                                                      BtnSearchDevice, CreateBin, LbButton1, LbButton2,
-                                                      LbButton3, LbButton4, LbButton5})
-        w->setEnabled(true);
+                                                      BtnSearchDevice, CreateBin, LbButton2, LbButton3,
+                                                      LbButton4, LbButton5, Btn_Firmware_File})
+        w->setEnabled(on);
 }
 
 void TFMain::closeEvent(QCloseEvent* event)
 {
-    // A running operation ends at once: the worker's waits are cut short.
+    // A running operation ends at once: its pauses are cut short and the
+    // worker is stopped, so the window never closes over a live transfer.
     closing_ = true;
+    signals_->cancel_and_wait();
     if (worker_) worker_->stop();
     QWidget::closeEvent(event);
 }

@@ -1,15 +1,17 @@
 #pragma once
+#include <QString>
 #include <QWidget>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cantool/boot/auto_sequence.h"
 #include "cantool/boot/command_line.h"
 #include "cantool/link/timing.h"
+#include "common/serial_ports.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,9 +20,12 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QSettings;
 class QTimer;
+class JobContext;
 class TUSB_CAN;
 class ToolMessages;
+class WorkerSignals;
 
 // On: Search Device reads the protection word itself and the PROTECTION
 // group stays hidden in manual mode. Off: the user reads and writes it with
@@ -30,14 +35,17 @@ inline constexpr bool Protection_Read_By_Search = true;
 // What the window needs from outside, so tests can give their own.
 struct TFMainSetup {
     std::filesystem::path program_folder;                 // holds master/ with the manual firmware image
-    std::function<std::vector<std::string>()> port_list;  // EnumPorts
+    std::function<std::vector<SerialPortInfo>()> port_list; // list_serial_ports
     Timing timing;
+    // Where the last port used is kept; empty: the desktop's usual place.
+    QString settings_file;
 };
 
 // The update tool's window: manual mode (a button for every step) or, from
 // the command line, the automatic sequence on the status panel. It owns at
-// most one worker; every device exchange runs on the worker's thread while
-// the window keeps answering, and one operation runs at a time.
+// most one worker. Every device exchange runs beside the window (see
+// WorkerSignals), whose reports arrive as signals; the window keeps
+// answering and refuses a second operation while one runs.
 class TFMain final : public QWidget {
     Q_OBJECT
 public:
@@ -52,13 +60,18 @@ public:
     void AggiornaLabel(int Init, int Firm, int Proj);
     void update_port_list();
 
-    bool operation_running() const { return busy_; }
+    bool operation_running() const;
     bool auto_finished() const { return auto_done_; }
     const AutoResult& auto_result() const { return auto_result_; }
+    // The current connection's worker; only while no operation runs.
     TUSB_CAN* worker() const { return worker_.get(); }
+    // The image Write Firmware writes: the one in master/ until the user picks another.
+    std::filesystem::path firmware_image() const;
 
 signals:
     void automatic_sequence_finished(int exit_status);
+    // Every operation's end, after the window showed its outcome.
+    void operation_finished();
 
 public slots:
     void Btn_Search_COMPortClick();
@@ -71,42 +84,48 @@ public slots:
     void LbButton3Click();
     void LbButton4Click();
     void LbButton5Click();
-    void T_AutoTimer();
+    void Btn_Firmware_FileClick();
     void T_Avvio_AutoTimer();
 
 protected:
     void closeEvent(class QCloseEvent* event) override;
 
 private:
+    using Job = std::function<void(JobContext&)>;
+
     void build_controls();
     void FormCreate();
     void Download_Auto();
 
-    // Keeps the window alive for `duration`.
-    void pump(std::chrono::milliseconds duration);
-    // Waits for the worker's request with the progress timer running;
-    // false when the request could not end by itself.
-    bool wait_for_worker(std::chrono::milliseconds limit, bool transfer);
-    // Shows the port's words when the last request failed on the line.
-    bool report_port_error();
+    // Starts `job` beside the window with every button off; `done` shows its
+    // outcome on the window's thread. False while another operation runs.
+    bool run_operation(Job job, std::function<void()> done);
+    void set_buttons_enabled(bool on);
+    void show_progress(int percent);
+    void show_search(int baud_index, int tried, int of);
+    // The line died or the worker had to be stopped: nothing more goes through this connection.
+    void show_port_lost(const QString& why);
+    // True when the request did not end well on the line; then the port is
+    // shown as lost and the user is told why.
+    bool lost_on_line(const std::optional<QString>& why);
+    void write_firmware(const std::filesystem::path& image, bool read_back);
     bool check_connected();
     bool check_protection();
-    // Marks one operation as running; false (and nothing starts) while another runs.
-    bool begin_operation();
-    void end_operation();
-    void connect_worker(const std::string& port);
-    void write_firmware();
+    std::string selected_port() const;
+    void remember_port(const std::string& port);
+    void show_firmware_image();
 
     ToolCommandLine cl_;
     ToolMessages& messages_;
     TFMainSetup setup_;
+    std::unique_ptr<QSettings> settings_;
     std::unique_ptr<TUSB_CAN> worker_;
-    bool busy_ = false;
+    WorkerSignals* signals_ = nullptr;
     bool closing_ = false;
     bool auto_done_ = false;
     AutoResult auto_result_;
+    std::filesystem::path chosen_image_; // empty: the one in master/
 
-public:
     // Controls, named as in the product so tests find them by object name.
     QGroupBox* GroupBox3 = nullptr;
     QLabel* Label4 = nullptr;
@@ -136,6 +155,7 @@ public:
 
     QGroupBox* GroupBox2 = nullptr;
     QPushButton* LbButton5 = nullptr;
+    QPushButton* Btn_Firmware_File = nullptr;
     QCheckBox* CB_Read = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* Label11 = nullptr;
@@ -157,6 +177,5 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* StaticText1 = nullptr;
 
-    QTimer* T_Auto = nullptr;
     QTimer* T_Avvio_Auto = nullptr;
 };

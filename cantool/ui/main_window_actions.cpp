@@ -1,6 +1,10 @@
-// The manual-mode handlers of the update tool's window.
+// The manual-mode handlers of the update tool's window. Each one checks what
+// it can on the window's thread, runs its device exchange as a job beside the
+// window, and shows the outcome when the job has ended.
 #include "cantool/ui/main_window.h"
 
+#include "cantool/boot/command_text.h"
+#include "cantool/boot/config_summary.h"
 #include "cantool/boot/device_map.h"
 #include "cantool/boot/image_step.h"
 #include "cantool/boot/read_back_names.h"
@@ -8,69 +12,93 @@
 #include "cantool/boot/tusb_can.h"
 #include "cantool/boot/worker_wait.h"
 #include "cantool/ui/tool_messages.h"
-#include "cantool/boot/command_text.h"
+#include "cantool/ui/worker_signals.h"
 #include "common/text_to_number.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QTimer>
+#include <QPushButton>
+
+#include <cerrno>
 #include <optional>
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
 
 namespace {
 
 const QString kConnectFirst = QStringLiteral("Error! Connect ComPort and Search the device before");
 const QString kProtection = QStringLiteral("Error! Protection isn't correct");
 
-// A text the way Text_To_Number reads it; nothing when it is not a number.
-std::optional<std::int32_t> number_of(const QString& text)
-{
-    return Try_Text_To_Number(text.toStdString());
-}
-
 QString hex8(std::uint32_t v)
 {
     return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-// Ends the operation when the handler returns, whatever way.
-struct OperationGuard {
-    explicit OperationGuard(std::function<void()> end) : end_(std::move(end)) {}
-    ~OperationGuard() { end_(); }
-    std::function<void()> end_;
+// A pause of the job that stops the worker once the window closes, so that
+// whatever waits for the worker ends at once.
+PauseFn cancellable_pause(TUSB_CAN& w, JobContext& job)
+{
+    return [&w, &job](milliseconds d) {
+        job.pause(d);
+        if (job.cancelled()) w.stop();
+    };
+}
+
+// How one request to the worker ended, as the job saw it.
+struct RequestEnd {
+    bool started = false;
+    bool ended = false;      // by itself, within its bound
+    bool port_error = false;
+    std::string error;
+
+    // Waits on the job's thread; a closing window stops the worker there.
+    bool await(TUSB_CAN& w, JobContext& job, milliseconds limit)
+    {
+        ended = wait_worker(w, limit, cancellable_pause(w, job));
+        result = w.result();
+        port_error = ended && result.outcome == RequestOutcome::PortError;
+        if (port_error) error = result.error;
+        return ended && !port_error;
+    }
+
+    RequestResult result;
+
+    bool start(int result)
+    {
+        started = result == 1;
+        return started;
+    }
+
+    // Nothing when the request ended well on the line; otherwise why not
+    // (empty when it never started: the worker serves no more).
+    std::optional<QString> failure() const
+    {
+        if (!started) return QString();
+        if (!ended) return QStringLiteral("The converter did not finish the request in time. Connect the COM port again.");
+        if (port_error) return QString::fromStdString(error);
+        return std::nullopt;
+    }
 };
+
+std::string device_path(const std::string& port)
+{
+    return !port.empty() && port.front() == '/' ? port : "/dev/" + port;
+}
 
 } // namespace
 
-#define TFMAIN_OPERATION()                                                                                   \
-    if (!begin_operation()) return;                                                                          \
-    OperationGuard operation_guard([this] { end_operation(); })
-
-bool TFMain::wait_for_worker(std::chrono::milliseconds limit, bool transfer)
+bool TFMain::lost_on_line(const std::optional<QString>& why)
 {
-    if (transfer) T_Auto->start();
-    const bool ended = wait_worker(*worker_, limit, [this](std::chrono::milliseconds d) { pump(d); });
-    if (transfer) T_AutoTimer();
-    T_Auto->stop();
-    if (!ended) {
-        // The wait stopped the worker: this connection serves nothing more.
-        // Say so, so that every later button asks for a new Connect instead
-        // of silently doing nothing.
-        Do_init = false;
-        Protection_OK = false;
-        LStatusCOMPort->setText(QStringLiteral("Error!!"));
-        if (!closing_)
-            messages_.error(this, QStringLiteral("The converter did not finish the request in time. Connect the COM port again."));
+    if (!why) return false;
+    if (!why->isEmpty()) {
+        show_port_lost(*why);
+        if (!closing_) messages_.error(this, *why);
     }
-    return ended;
-}
-
-bool TFMain::report_port_error()
-{
-    if (worker_->last_outcome != TUSB_CAN::Outcome::PortError) return false;
-    if (!closing_) messages_.error(this, QString::fromStdString(worker_->last_error));
     return true;
 }
 
@@ -89,186 +117,247 @@ bool TFMain::check_protection()
     return false;
 }
 
-void TFMain::connect_worker(const std::string& port)
-{
-    // A second Connect replaces the first connection instead of fighting it for the port.
-    if (worker_) worker_->stop();
-    worker_.reset();
-    worker_ = std::make_unique<TUSB_CAN>(port, setup_.timing);
-    worker_->start();
-    wait_connected(*worker_, setup_.timing.open_delay + setup_.timing.connect_pause,
-                   [this](std::chrono::milliseconds d) { pump(d); });
-}
-
 void TFMain::Btn_ConnectClick()
 {
-    TFMAIN_OPERATION();
-    Protection_OK = false;
-    Do_init = false;
-    connect_worker(CB_COMPort_List->currentText().trimmed().toStdString());
-    if (worker_->res_connessione() == 1) {
-        LStatusCOMPort->setText(QStringLiteral("COM Port Connected"));
-        Do_init = true;
-    } else {
-        LStatusCOMPort->setText(QStringLiteral("Error!!"));
-    }
+    const std::string port = selected_port();
+    run_operation(
+        [this, port](JobContext& job) {
+            // A second Connect replaces the first connection instead of fighting it for the port.
+            if (worker_) worker_->stop();
+            worker_ = std::make_unique<TUSB_CAN>(port, setup_.timing);
+            worker_->set_observer(signals_->observer());
+            worker_->start();
+            wait_connected(*worker_, setup_.timing.open_delay + setup_.timing.connect_pause,
+                           [&job](milliseconds d) { job.pause(d); });
+        },
+        [this, port] {
+            Protection_OK = false;
+            Do_init = worker_->res_connessione() == 1;
+            LStatusCOMPort->setStyleSheet(QString());
+            LStatusCOMPort->setToolTip(QString());
+            if (Do_init) {
+                LStatusCOMPort->setText(QStringLiteral("COM Port Connected"));
+                remember_port(port);
+                return;
+            }
+            LStatusCOMPort->setText(QStringLiteral("Error!!"));
+            LStatusCOMPort->setToolTip(QString::fromStdString(worker_->open_error()));
+            // The two refusals a user can act on get words; any other failure shows in the hint.
+            if (worker_->open_error_code() == EACCES)
+                messages_.error(this, QString::fromStdString(port_permission_advice(device_path(port))));
+            else if (worker_->open_error_code() == EBUSY)
+                messages_.error(this, QStringLiteral("The port is in use by another program: ") +
+                                          QString::fromStdString(worker_->open_error()));
+        });
 }
 
 void TFMain::Btn_DisconnectClick()
 {
-    TFMAIN_OPERATION();
-    if (worker_) worker_->stop();
-    worker_.reset();
-    LStatusCOMPort->setText(QStringLiteral("Disconnect"));
-    Do_init = false;
-    Protection_OK = false;
+    run_operation(
+        [this](JobContext&) {
+            if (worker_) worker_->stop();
+            worker_.reset();
+        },
+        [this] {
+            LStatusCOMPort->setText(QStringLiteral("Disconnect"));
+            LStatusCOMPort->setStyleSheet(QString());
+            LStatusCOMPort->setToolTip(QString());
+            Do_init = false;
+            Protection_OK = false;
+        });
 }
 
 void TFMain::BtnSearchDeviceClick()
 {
     if (!check_connected()) return;
-    {
-        TFMAIN_OPERATION();
-        Label7->setText(QStringLiteral("Searching..."));
-        if (worker_->start_search(CB_CAN_Search->currentIndex()) != 1) return;
-        if (!wait_for_worker(search_limit(setup_.timing), false) || report_port_error()) return;
-        const int r = worker_->search_result;
-        if (r <= 0) {
-            Label7->setText(QStringLiteral("Error! Device Not Found"));
-            return;
-        }
-        Label7->setText(QStringLiteral("Device Found (@ ") + QString::fromStdString(STR_Baudrate(r)) +
-                        QStringLiteral(")"));
-    }
-    if (Protection_Read_By_Search) LbButton3Click();
+    const int index = CB_CAN_Search->currentIndex();
+    auto end = std::make_shared<RequestEnd>();
+    const bool started = run_operation(
+        [this, index, end](JobContext& job) {
+            if (end->start(worker_->start_search(index))) end->await(*worker_, job, search_limit(setup_.timing));
+        },
+        [this, end] {
+            if (lost_on_line(end->failure())) return;
+            const int r = end->result.search_index;
+            GPB->setValue(0);
+            if (r <= 0) {
+                Label7->setText(QStringLiteral("Error! Device Not Found"));
+                return;
+            }
+            Label7->setText(QStringLiteral("Device Found (@ ") + QString::fromStdString(STR_Baudrate(r)) +
+                            QStringLiteral(")"));
+            if (Protection_Read_By_Search) LbButton3Click();
+        });
+    if (started) Label7->setText(QStringLiteral("Searching..."));
 }
 
 void TFMain::CreateBinClick()
 {
     if (!check_protection()) return;
-    TFMAIN_OPERATION();
-    if (worker_->start_go_to_app() != 1) return;
-    if (wait_for_worker(single_request_limit(setup_.timing), false)) report_port_error();
+    auto end = std::make_shared<RequestEnd>();
+    run_operation(
+        [this, end](JobContext& job) {
+            if (end->start(worker_->start_go_to_app()))
+                end->await(*worker_, job, single_request_limit(setup_.timing));
+        },
+        [this, end] { lost_on_line(end->failure()); });
 }
 
 void TFMain::LbButton3Click()
 {
     if (!check_connected()) return;
-    TFMAIN_OPERATION();
-    if (worker_->read_protection() != 1) return;
-    if (!wait_for_worker(single_request_limit(setup_.timing), false) || report_port_error()) return;
-    if (worker_->fErrorLastCommand) return; // Label8 and Protection_OK stay as they were
-    const std::uint32_t p = worker_->Protection;
-    Protection_OK = protection_accepted(p, cl_.options.protection_key);
-    Label8->setText(Protection_OK ? QStringLiteral("OK ") + hex8(p) : QStringLiteral("NO (") + hex8(p) + ")");
+    auto end = std::make_shared<RequestEnd>();
+    run_operation(
+        [this, end](JobContext& job) {
+            if (end->start(worker_->read_protection()))
+                end->await(*worker_, job, single_request_limit(setup_.timing));
+        },
+        [this, end] {
+            if (lost_on_line(end->failure())) return;
+            if (worker_->fErrorLastCommand) return; // Label8 and Protection_OK stay as they were
+            const std::uint32_t p = worker_->Protection;
+            Protection_OK = protection_accepted(p, cl_.options.protection_key);
+            Label8->setText(Protection_OK ? QStringLiteral("OK ") + hex8(p) : QStringLiteral("NO (") + hex8(p) + ")");
+        });
 }
 
 void TFMain::LbButton4Click()
 {
     if (!check_connected()) return;
-    const auto v = number_of(E_Protection->text());
+    const auto v = Try_Text_To_Number(E_Protection->text().toStdString());
     if (!v) return;
-    TFMAIN_OPERATION();
-    const auto word = protection_word_bytes(static_cast<std::uint32_t>(*v));
-    if (worker_->write_internal(device_map::Protection_Address, kCmdWriteInternal, {word.begin(), word.end()}) != 1)
-        return;
-    if (wait_for_worker(single_request_limit(setup_.timing), false)) report_port_error();
+    const auto word = static_cast<std::uint32_t>(*v);
+    auto end = std::make_shared<RequestEnd>();
+    run_operation(
+        [this, end, word](JobContext& job) {
+            const auto bytes = protection_word_bytes(word);
+            if (end->start(worker_->write_internal(device_map::Protection_Address, kCmdWriteInternal,
+                                                   {bytes.begin(), bytes.end()})))
+                end->await(*worker_, job, single_request_limit(setup_.timing));
+        },
+        [this, end] { lost_on_line(end->failure()); });
 }
 
 void TFMain::LbButton1Click()
 {
-    if (!check_protection()) return;
-    Label9->clear();
-    const auto c0 = number_of(CB_BR_C0->currentText());
-    const auto c1 = number_of(CB_BR_C1->currentText());
-    const auto id = number_of(E_ID_Board->text());
-    if (!c0 || !c1 || !id) return;
-    TFMAIN_OPERATION();
-    const auto header = encode_project_header(
-        {static_cast<std::uint32_t>(*c0), static_cast<std::uint32_t>(*c1), static_cast<std::uint32_t>(*id)});
-    if (worker_->write_internal(device_map::Project_Address, kCmdWriteMemory, {header.begin(), header.end()}) != 1)
-        return;
-    if (wait_for_worker(single_request_limit(setup_.timing), false)) report_port_error();
+    // Write Project is off (see build_controls); its hint says where the configuration comes from.
+    Label9->setText(LbButton1->toolTip());
 }
 
 void TFMain::LbButton2Click()
 {
     Label9->clear();
     if (!check_protection()) return;
-    TFMAIN_OPERATION();
-    Label9->setText(QStringLiteral("Reading project..."));
-    if (worker_->Read_Project() != 1) return;
-    if (!wait_for_worker(single_request_limit(setup_.timing), false) || report_port_error()) return;
-    if (worker_->fErrorLastCommand) {
-        Label9->setText(QStringLiteral("Error on Read Project data"));
-        return;
-    }
-    const ProjectHeader h = decode_project_header(worker_->Read_Dati);
-    const std::uint32_t rate[2] = {h.can0, h.can1};
-    QString errors;
-    const std::pair<QComboBox*, const char*> rates[] = {{CB_BR_C0, "Error Baud CAN 0 "},
-                                                        {CB_BR_C1, "Error Baud CAN 1 "}};
-    for (int k = 0; k < 2; ++k) {
-        const int at = rates[k].first->findText(QString::number(rate[k]));
-        if (at >= 0) rates[k].first->setCurrentIndex(at);
-        else errors += QString::fromLatin1(rates[k].second);
-    }
-    E_ID_Board->setText(QStringLiteral("0x") + QStringLiteral("%1").arg(h.board_id, 2, 16, QLatin1Char('0')).toUpper());
-    Label9->setText(errors.isEmpty() ? QStringLiteral("Project readed correctly") : QStringLiteral("Project error - ") + errors);
+    struct Read {
+        RequestEnd end;
+        std::vector<std::uint8_t> bytes;
+    };
+    auto read = std::make_shared<Read>();
+    const bool started = run_operation(
+        [this, read](JobContext& job) {
+            if (read->end.start(worker_->read_mem_prg(1, static_cast<int>(device_map::Config_Size))) &&
+                read->end.await(*worker_, job, stall_limit(setup_.timing)) && read->end.result.ok())
+                read->bytes = read->end.result.bytes;
+        },
+        [this, read] {
+            GPB->setValue(0);
+            if (lost_on_line(read->end.failure())) {
+                Label9->setText(QStringLiteral("Error on Read Project data"));
+                return;
+            }
+            const auto summary = decode_config_summary(read->bytes);
+            Label9->setText(summary ? QString::fromStdString(config_summary_text(*summary))
+                                    : QStringLiteral("Error on Read Project data"));
+        });
+    if (started) Label9->setText(QStringLiteral("Reading project..."));
+}
+
+std::filesystem::path TFMain::firmware_image() const
+{
+    return chosen_image_.empty() ? manual_firmware_image(setup_.program_folder) : chosen_image_;
+}
+
+void TFMain::show_firmware_image()
+{
+    const fs::path image = firmware_image();
+    LbButton5->setText(QStringLiteral("Write Firmware: ") + QString::fromStdString(image.filename().string()));
+    LbButton5->setToolTip(QString::fromStdString(image.string()));
+}
+
+void TFMain::Btn_Firmware_FileClick()
+{
+    const QString file = messages_.open_file(this, QStringLiteral("Firmware image to write"),
+                                             QString::fromStdString(firmware_image().parent_path().string()));
+    if (file.isEmpty()) return;
+    chosen_image_ = file.toStdString();
+    show_firmware_image();
 }
 
 void TFMain::LbButton5Click()
 {
     if (!check_protection()) return;
     if (!messages_.question(this, QStringLiteral("Do you really want to update the firmware?"))) return;
-    TFMAIN_OPERATION();
-    write_firmware();
-}
-
-void TFMain::write_firmware()
-{
-    const auto image_file = manual_firmware_image(setup_.program_folder);
-    const auto image = read_image_file(image_file);
-    if (!image) {
+    const fs::path image = firmware_image();
+    std::error_code ec;
+    if (!fs::is_regular_file(image, ec)) {
+        const QString text = QStringLiteral("Firmware image not found: ") + QString::fromStdString(image.string());
         Label11->setText(QStringLiteral("Error in Write Firmware"));
+        Label11->setToolTip(text);
+        messages_.error(this, text);
         return;
     }
+    write_firmware(image, CB_Read->isChecked());
+}
+
+void TFMain::write_firmware(const fs::path& image_file, bool read_back)
+{
+    struct Write {
+        std::optional<std::vector<std::uint8_t>> image;
+        ImageStepResult step;
+    };
+    auto result = std::make_shared<Write>();
     ImageStepOptions o;
     o.with_record = true;
-    o.read_back = CB_Read->isChecked();
+    o.read_back = read_back;
     o.record_pause = setup_.timing.manual_record_pause;
     o.record_pauses = 1;
     o.read_back_file = manual_firmware_read_back_name(setup_.program_folder, time_stamp(local_stamp_now()));
-    // The bar follows the transfers only: the last figure of each stays.
-    o.on_phase = [this](ImagePhase p) {
-        if (T_Auto->isActive()) T_AutoTimer();
-        T_Auto->stop();
-        if (p == ImagePhase::Writing) Label11->setText(QStringLiteral("Write Firmware"));
-        if (p == ImagePhase::Reading) Label11->setText(QStringLiteral("Read Firmware"));
-        if (p == ImagePhase::Writing || p == ImagePhase::Reading) T_Auto->start();
-    };
-    o.tick = [this] {
-        if (T_Auto->isActive()) T_AutoTimer();
-    };
-    const ImageStepResult r = run_image_step(*worker_, *image, 0, o, [this](std::chrono::milliseconds d) { pump(d); });
-    if (T_Auto->isActive()) T_AutoTimer();
-    T_Auto->stop();
-    if (r.port_failed) {
-        if (!closing_) messages_.error(this, QString::fromStdString(r.error));
-        if (r.error.find("in time") != std::string::npos) {
-            Do_init = false;
-            Protection_OK = false;
-            LStatusCOMPort->setText(QStringLiteral("Error!!"));
-        }
-    }
-    if (r.ok) {
-        Label11->setText(QStringLiteral("Update Done"));
-        return;
-    }
-    switch (r.phase) {
-    case ImagePhase::Writing:
-    case ImagePhase::Record: Label11->setText(QStringLiteral("Error in Write Firmware")); break;
-    case ImagePhase::Reading: Label11->setText(QStringLiteral("Error in Read Firmware")); break;
-    case ImagePhase::Comparing: Label11->setText(QStringLiteral("Error after read")); break;
+    connect(signals_, &WorkerSignals::note, Label11, &QLabel::setText, Qt::UniqueConnection);
+    const bool started = run_operation(
+        [this, result, image_file, o](JobContext& job) mutable {
+            result->image = read_image_file(image_file);
+            if (!result->image) return;
+            o.on_phase = [&job](ImagePhase p) {
+                if (p == ImagePhase::Writing) job.note("Write Firmware");
+                if (p == ImagePhase::Reading) job.note("Read Firmware");
+            };
+            result->step = run_image_step(*worker_, *result->image, 0, o, cancellable_pause(*worker_, job));
+        },
+        [this, result, image_file] {
+            disconnect(signals_, &WorkerSignals::note, Label11, &QLabel::setText);
+            const ImageStepResult& r = result->step;
+            QString hint = QString::fromStdString(r.read_back_file_error);
+            if (!result->image) {
+                Label11->setText(QStringLiteral("Error in Write Firmware"));
+                hint = QStringLiteral("The image could not be read: ") + QString::fromStdString(image_file.string());
+            } else if (r.ok) {
+                Label11->setText(QStringLiteral("Update Done"));
+            } else if (r.difference) {
+                // Where the device differs tells a flaky line from a wrong image.
+                Label11->setText(QStringLiteral("Error after read at 0x") +
+                                 QString::number(r.difference->address, 16).toUpper());
+                hint = QString::fromStdString(mismatch_text(*r.difference));
+                messages_.error(this, QStringLiteral("The firmware read back differs from the image: ") + hint);
+            } else {
+                const bool reading = r.phase == ImagePhase::Reading || r.phase == ImagePhase::Comparing;
+                Label11->setText(reading ? QStringLiteral("Error in Read Firmware") : QStringLiteral("Error in Write Firmware"));
+                if (hint.isEmpty()) hint = QString::fromStdString(r.error);
+            }
+            Label11->setToolTip(hint);
+            if (r.port_failed) lost_on_line(QString::fromStdString(r.error));
+        });
+    if (started) {
+        Label11->setToolTip(QString());
+        GPB->setValue(0);
     }
 }

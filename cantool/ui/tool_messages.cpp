@@ -1,5 +1,6 @@
 #include "cantool/ui/tool_messages.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 void QtToolMessages::error(QWidget* parent, const QString& text)
@@ -11,4 +12,10 @@ bool QtToolMessages::question(QWidget* parent, const QString& text)
 {
     return QMessageBox::question(parent, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString QtToolMessages::open_file(QWidget* parent, const QString& caption, const QString& start)
+{
+    return QFileDialog::getOpenFileName(parent, caption, start,
+                                        QStringLiteral("Firmware images (*.sim);;All files (*)"));
 }

@@ -12,10 +12,13 @@ public:
     virtual void error(QWidget* parent, const QString& text) = 0;
     // Yes and No; true for Yes.
     virtual bool question(QWidget* parent, const QString& text) = 0;
+    // A file to open, starting at `start`; empty when the user cancelled.
+    virtual QString open_file(QWidget* parent, const QString& caption, const QString& start) = 0;
 };
 
 class QtToolMessages final : public ToolMessages {
 public:
     void error(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
+    QString open_file(QWidget* parent, const QString& caption, const QString& start) override;
 };

@@ -253,6 +253,12 @@ const std::vector<LangDefault>& built_in_english()
     {1023, "Next"},
     {1024, "Execute Update Firmware"},
     {1025, "Error! Select the COM port to use for the Update"},
+    {1026, "Pace"},
+    {1027, "Described"},
+    {1028, "Adaptive"},
+    {1029, "Pace of the transfers: Described is the device maker's pacing, Adaptive follows the device's "
+           "answers; or type a fixed gap in microseconds (0 to 100000)."},
+    {1030, "Error! The pace is Described, Adaptive or a number of microseconds from 0 to 100000"},
     };
     return table;
 }

@@ -5,7 +5,7 @@
 std::vector<std::string> boot_can_arguments(const BootCanChoice& c, const std::filesystem::path& Path_Master,
                                             const std::filesystem::path& Proj_Path)
 {
-    return {
+    std::vector<std::string> items{
         c.port,
         std::to_string(c.baud_index),
         c.firmware ? "FW" : "NO",
@@ -16,6 +16,23 @@ std::vector<std::string> boot_can_arguments(const BootCanChoice& c, const std::f
         // The very file Update Device has just written, whatever the case of its folder.
         bank_path(Proj_Path).string(),
     };
+    if (!c.pace.empty() && c.pace != "described") {
+        items.push_back("--pace");
+        items.push_back(c.pace);
+    }
+    return items;
+}
+
+std::optional<int> pace_microseconds(const std::string& typed)
+{
+    if (typed.empty() || typed.size() > 6) return std::nullopt;
+    int value = 0;
+    for (const char ch : typed) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        value = value * 10 + (ch - '0');
+    }
+    if (value > Max_Pace_Microseconds) return std::nullopt;
+    return value;
 }
 
 std::string boot_can_command_text(const std::vector<std::string>& arguments)
@@ -23,7 +40,7 @@ std::string boot_can_command_text(const std::vector<std::string>& arguments)
     std::string text;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (i > 0) text += ' ';
-        if (i >= 6) text += '"' + arguments[i] + '"';
+        if (i == 6 || i == 7) text += '"' + arguments[i] + '"';
         else text += arguments[i];
     }
     return text;

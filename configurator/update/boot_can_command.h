@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,20 @@ struct BootCanChoice {
     bool read_firmware = true;
     bool configuration = true;
     bool read_configuration = true;
+    // The tool's pace: "described" (the maker's pacing, the tool's own
+    // default), "adaptive", or a fixed gap in microseconds as digits.
+    std::string pace = "described";
 };
 
+// Longest fixed gap offered: ten times the described 10 ms between lines.
+inline constexpr int Max_Pace_Microseconds = 100000;
+
+// A typed fixed gap: decimal digits, 0 … Max_Pace_Microseconds; nothing otherwise.
+std::optional<int> pace_microseconds(const std::string& typed);
+
 // The update tool's eight items: port, bit-rate index, FW/NO, FR/NO, PW/NO,
-// PR/NO, firmware image, configuration image. Handed to the tool as a list of
+// PR/NO, firmware image, configuration image; then "--pace" and its value
+// when the pace is not the described one. Handed to the tool as a list of
 // arguments, never through a shell, so blanks in paths and odd port names
 // stay inside their own item.
 std::vector<std::string> boot_can_arguments(const BootCanChoice& choice,

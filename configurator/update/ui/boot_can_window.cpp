@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolStarter starter, QWidget* parent)
     : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs), ports_(std::move(ports)),
       starter_(std::move(starter))
@@ -20,7 +22,9 @@ TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolSt
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     apply_window_style(this);
-    setFixedSize(350, 233);
+    // The described 350 × 233, taller by the pace row of page 1.
+    constexpr int kHeight = 233 + 30;
+    setFixedSize(350, kHeight);
 
     P_Title = make_control<QWidget>(this, "P_Title", 0, 0);
     P_Title->resize(350, 69);
@@ -38,6 +42,10 @@ TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolSt
     L_Baud = make_control<QLabel>(this, "L_Baud", 16, 136);
     CB_CAN_Search = make_control<QComboBox>(this, "CB_CAN_Search", 36, 158);
     CB_CAN_Search->resize(150, 22);
+    L_Pace = make_control<QLabel>(this, "L_Pace", 16, 196);
+    CB_Pace = make_control<QComboBox>(this, "CB_Pace", 96, 193);
+    CB_Pace->setEditable(true); // a fixed gap in microseconds may be typed
+    CB_Pace->resize(150, 22);
 
     L_Options = make_control<QLabel>(this, "L_Options", 16, 75);
     CB_Firmware = make_control<QCheckBox>(this, "CB_Firmware", 36, 96);
@@ -49,7 +57,7 @@ TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolSt
         box->resize(280, 20);
     }
 
-    P_Button = make_control<QWidget>(this, "P_Button", 0, 233 - 40);
+    P_Button = make_control<QWidget>(this, "P_Button", 0, kHeight - 40);
     P_Button->resize(350, 40);
     Btn_Update = make_control<QPushButton>(P_Button, "Btn_Update", 16, 8);
     Btn_Update->resize(180, 25);
@@ -81,6 +89,14 @@ void TFBootCAN::Set_Lang()
     CB_CAN_Search->clear();
     for (int i = 1005; i <= 1016; ++i) CB_CAN_Search->addItem(t(i));
     CB_CAN_Search->setCurrentIndex(0);
+    L_Pace->setText(t(1026));
+    L_Pace->adjustSize();
+    CB_Pace->clear();
+    CB_Pace->addItem(t(1027));
+    CB_Pace->addItem(t(1028));
+    CB_Pace->setCurrentIndex(0);
+    CB_Pace->setToolTip(t(1029));
+    L_Pace->setToolTip(t(1029));
     L_Options->setText(t(1017));
     L_Options->adjustSize();
     CB_Firmware->setText(t(1018));
@@ -90,6 +106,27 @@ void TFBootCAN::Set_Lang()
     Btn_Cancel->setText(t(1022));
     Btn_Next->setText(t(1023));
     Btn_Update->setText(t(1024));
+    fit_update_button();
+}
+
+void TFBootCAN::fit_update_button()
+{
+    // A translated caption may need more than the described 180 pixels. Page
+    // 2 has nothing beside the button, so it grows along the bottom panel;
+    // past the panel's margin the caption is elided and the whole text becomes the hint.
+    const int left = Btn_Update->x();
+    const int widest = P_Button->width() - 2 * left;
+    const QString caption = qs(state_.text(1024));
+    Btn_Update->setText(caption);
+    const int needed = Btn_Update->sizeHint().width();
+    Btn_Update->resize(std::clamp(needed, 180, widest), Btn_Update->height());
+    if (needed <= widest) {
+        Btn_Update->setToolTip(QString());
+        return;
+    }
+    const int frame = needed - Btn_Update->fontMetrics().horizontalAdvance(caption);
+    Btn_Update->setText(Btn_Update->fontMetrics().elidedText(caption, Qt::ElideRight, widest - frame));
+    Btn_Update->setToolTip(caption);
 }
 
 void TFBootCAN::update_ComPort()
@@ -112,7 +149,7 @@ void TFBootCAN::show_page(int page)
 {
     const bool one = page == 1;
     for (QWidget* w : std::initializer_list<QWidget*>{L_COM_List, CB_Com, Btn_COM_List, L_Baud, CB_CAN_Search,
-                                                      Btn_Cancel, Btn_Next})
+                                                      L_Pace, CB_Pace, Btn_Cancel, Btn_Next})
         w->setVisible(one);
     for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
                                                       CB_Read_Conf, Btn_Update})
@@ -135,6 +172,10 @@ void TFBootCAN::Btn_NextClick()
         dialogs_.error(this, qs(state_.text(1025)));
         return;
     }
+    if (!pace()) {
+        dialogs_.error(this, qs(state_.text(1030)));
+        return;
+    }
     show_page(2);
 }
 
@@ -147,7 +188,20 @@ BootCanChoice TFBootCAN::choice() const
     c.read_firmware = CB_Read_Firm->isChecked();
     c.configuration = CB_Conf->isChecked();
     c.read_configuration = CB_Read_Conf->isChecked();
+    c.pace = pace().value_or("described");
     return c;
+}
+
+std::optional<std::string> TFBootCAN::pace() const
+{
+    // The two items by their place (their texts are translated); anything
+    // typed is a fixed gap in microseconds.
+    const QString text = CB_Pace->currentText().trimmed();
+    const int i = CB_Pace->currentIndex();
+    if (i >= 0 && i < 2 && CB_Pace->itemText(i) == text) return i == 0 ? "described" : "adaptive";
+    const auto gap = pace_microseconds(text.toStdString());
+    if (!gap) return std::nullopt;
+    return std::to_string(*gap);
 }
 
 QStringList TFBootCAN::arguments() const

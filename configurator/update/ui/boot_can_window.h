@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,11 @@ protected:
 
 private:
     BootCanChoice choice() const;
+    // "described", "adaptive" or the typed gap in microseconds; nothing when the typed text is none of them.
+    std::optional<std::string> pace() const;
     QStringList arguments() const;
     void show_page(int page);
+    void fit_update_button();
 
     AppState& state_;
     Dialogs& dialogs_;
@@ -63,6 +67,8 @@ private:
     QPushButton* Btn_COM_List = nullptr;
     QLabel* L_Baud = nullptr;
     QComboBox* CB_CAN_Search = nullptr;
+    QLabel* L_Pace = nullptr;
+    QComboBox* CB_Pace = nullptr;
     QLabel* L_Options = nullptr;
     QCheckBox* CB_Firmware = nullptr;
     QCheckBox* CB_Read_Firm = nullptr;

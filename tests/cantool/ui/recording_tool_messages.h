@@ -11,6 +11,8 @@ public:
     QStringList errors;
     QStringList questions;
     std::deque<bool> answers;
+    QStringList files_offered;  // the start of every file choice
+    std::deque<QString> files;  // the scripted choices (cancel when it runs out)
 
     void error(QWidget*, const QString& text) override { errors << text; }
     bool question(QWidget*, const QString& text) override
@@ -20,5 +22,13 @@ public:
         const bool a = answers.front();
         answers.pop_front();
         return a;
+    }
+    QString open_file(QWidget*, const QString&, const QString& start) override
+    {
+        files_offered << start;
+        if (files.empty()) return {};
+        const QString f = files.front();
+        files.pop_front();
+        return f;
     }
 };

@@ -1,12 +1,17 @@
 #include "cantool/ui/main_window.h"
 #include "recording_tool_messages.h"
+#include "support/temp_dir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,9 +30,12 @@ public:
         fd_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (fd_ >= 0 && grantpt(fd_) == 0 && unlockpt(fd_) == 0) path_ = ptsname(fd_);
     }
-    ~SilentPty()
+    ~SilentPty() { hang_up(); }
+    // Closes the controlling side: the line is dead for whoever holds the other end.
+    void hang_up()
     {
         if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
     }
     QString path() const { return QString::fromStdString(path_); }
 
@@ -36,92 +44,195 @@ private:
     std::string path_;
 };
 
+template <typename T = QWidget>
+T* child(QWidget& w, const char* name)
+{
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+
+QString text_of(QWidget& w, const char* name)
+{
+    return child<QLabel>(w, name)->text();
+}
+
+std::vector<SerialPortInfo> ports_named(const std::vector<std::string>& names)
+{
+    std::vector<SerialPortInfo> ports;
+    for (const auto& n : names) ports.push_back(SerialPortInfo{n, "", "", n.rfind("ttyS", 0) != 0});
+    return ports;
+}
+
 } // namespace
 
 class TstToolWindow : public QObject {
     Q_OBJECT
 
     RecordingToolMessages messages;
+    std::unique_ptr<TempDir> home;
 
-    std::unique_ptr<TFMain> make_window(std::vector<std::string> args,
-                                        std::vector<std::string> ports = {"ttyS0", "ttyUSB0"})
+    TFMainSetup setup_with(std::vector<SerialPortInfo> ports)
     {
         TFMainSetup setup;
         setup.program_folder = "/nonexistent-program-folder";
         setup.port_list = [ports] { return ports; };
         setup.timing = Timing::fast();
-        return std::make_unique<TFMain>(read_command_line(args), messages, setup);
+        setup.settings_file = QString::fromStdString((*home / "settings.ini").string());
+        return setup;
+    }
+
+    std::unique_ptr<TFMain> make_window(std::vector<std::string> args,
+                                        std::vector<std::string> ports = {"ttyS0", "ttyUSB0"})
+    {
+        return std::make_unique<TFMain>(read_command_line(args), messages, setup_with(ports_named(ports)));
+    }
+
+    static QComboBox* port_box(TFMain& w) { return child<QComboBox>(w, "CB_COMPort_List"); }
+
+    // Clicks and waits for the operation it started to end.
+    static void click_and_wait(TFMain& w, const char* button, int limit_ms = 20000)
+    {
+        child<QPushButton>(w, button)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.operation_running(), limit_ms);
     }
 
     void connect_to(TFMain& w, const QString& port)
     {
-        w.CB_COMPort_List->setEditText(port);
-        w.Btn_Connect->click();
+        port_box(w)->setEditText(port);
+        click_and_wait(w, "Btn_Connect");
     }
 
 private slots:
-    void init() { messages = RecordingToolMessages{}; }
+    void init()
+    {
+        messages = RecordingToolMessages{};
+        home = std::make_unique<TempDir>();
+    }
 
     void manual_mode_layout_and_defaults()
     {
         auto w = make_window({});
         QCOMPARE(w->windowTitle(), QStringLiteral("RA40918 VAV Eruzoz"));
-        QCOMPARE(w->size(), QSize(378, 592));
-        QVERIFY(w->GroupBox4->isHidden());
-        QVERIFY(w->Panel_Auto->isHidden());
-        QVERIFY(!w->GroupBox3->isHidden());
+        QCOMPARE(w->size(), QSize(378, 626));
+        QVERIFY(child(*w, "GroupBox4")->isHidden());
+        QVERIFY(child(*w, "Panel_Auto")->isHidden());
+        QVERIFY(!child(*w, "GroupBox3")->isHidden());
         QVERIFY(!w->PB_Auto);
-        QCOMPARE(w->LStatusCOMPort->text(), QStringLiteral("Disconnect"));
-        QCOMPARE(w->CB_COMPort_List->count(), 2);
-        QCOMPARE(w->CB_COMPort_List->currentText(), QStringLiteral("ttyS0"));
-        QCOMPARE(w->CB_CAN_Search->count(), 12);
-        QCOMPARE(w->CB_CAN_Search->currentText(), QStringLiteral("Search Baudrate"));
-        QCOMPARE(w->CB_BR_C0->currentText(), QStringLiteral("250000"));
-        QCOMPARE(w->CB_BR_C1->currentText(), QStringLiteral("250000"));
-        QCOMPARE(w->CB_BR_C0->count(), 11);
-        QCOMPARE(w->E_ID_Board->text(), QStringLiteral("0x55"));
-        QCOMPARE(w->Label9->text(), QStringLiteral("---"));
-        QVERIFY(w->CB_Read->isChecked());
-        QCOMPARE(w->E_Protection->text(), QStringLiteral("0x00000000"));
-        QCOMPARE(w->StaticText1->text(), QStringLiteral("Ver. 1.001"));
-        QVERIFY(!w->T_Avvio_Auto->isActive());
-        QCOMPARE(w->findChild<QPushButton*>("Btn_Search_COMPort")->toolTip(),
-                 QStringLiteral("Search COM Port Avaiable"));
+        QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Disconnect"));
+        QCOMPARE(port_box(*w)->count(), 2);
+        auto* search = child<QComboBox>(*w, "CB_CAN_Search");
+        QCOMPARE(search->count(), 12);
+        QCOMPARE(search->currentText(), QStringLiteral("Search Baudrate"));
+        for (const char* box : {"CB_BR_C0", "CB_BR_C1"}) {
+            QCOMPARE(child<QComboBox>(*w, box)->currentText(), QStringLiteral("250000"));
+            QCOMPARE(child<QComboBox>(*w, box)->count(), 11);
+        }
+        QCOMPARE(child<QLineEdit>(*w, "E_ID_Board")->text(), QStringLiteral("0x55"));
+        QCOMPARE(text_of(*w, "Label9"), QStringLiteral("---"));
+        QVERIFY(child<QCheckBox>(*w, "CB_Read")->isChecked());
+        QCOMPARE(child<QLineEdit>(*w, "E_Protection")->text(), QStringLiteral("0x00000000"));
+        QCOMPARE(text_of(*w, "StaticText1"), QStringLiteral("Ver. 1.001"));
+        QVERIFY(!child<QTimer>(*w, "T_Avvio_Auto")->isActive());
+        QCOMPARE(child<QPushButton>(*w, "Btn_Search_COMPort")->toolTip(), QStringLiteral("Search COM Port Avaiable"));
+        // The button says which image it writes.
+        QCOMPARE(child<QPushButton>(*w, "LbButton5")->text(), QStringLiteral("Write Firmware: sim40918.sim"));
+    }
+
+    void port_list_converters_first_with_names()
+    {
+        std::vector<SerialPortInfo> ports = {
+            {"ttyACM0", "", "CANable", true},
+            {"ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A9X1-if00-port0", "FT232R USB UART", true},
+            {"ttyS0", "", "", false},
+        };
+        TFMain w(read_command_line({}), messages, setup_with(ports));
+        QComboBox* box = port_box(w);
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->itemText(0), QStringLiteral("ttyACM0 \u2013 CANable"));
+        QCOMPARE(box->itemText(1), QStringLiteral("ttyUSB0 \u2013 FT232R USB UART"));
+        QCOMPARE(box->itemText(2), QStringLiteral("ttyS0"));
+        // The stable name is what opens, and what the hint shows.
+        QCOMPARE(box->itemData(1).toString(), QString::fromStdString(ports[1].by_id));
+        QCOMPARE(box->itemData(1, Qt::ToolTipRole).toString(), QString::fromStdString(ports[1].by_id));
+        QCOMPARE(box->itemData(0).toString(), QStringLiteral("ttyACM0"));
+        QCOMPARE(box->currentIndex(), 0);
     }
 
     void port_list_refresh()
     {
         std::vector<std::string> ports = {"ttyACM0"};
-        TFMainSetup setup;
-        setup.port_list = [&ports] { return ports; };
-        setup.timing = Timing::fast();
+        TFMainSetup setup = setup_with({});
+        setup.port_list = [&ports] { return ports_named(ports); };
         TFMain w(read_command_line({}), messages, setup);
-        QCOMPARE(w.CB_COMPort_List->currentText(), QStringLiteral("ttyACM0"));
+        QCOMPARE(port_box(w)->currentText(), QStringLiteral("ttyACM0"));
         ports = {"ttyUSB1", "ttyUSB2"};
-        w.Btn_Search_COMPort->click();
-        QCOMPARE(w.CB_COMPort_List->count(), 2);
-        QCOMPARE(w.CB_COMPort_List->currentText(), QStringLiteral("ttyUSB1"));
+        child<QPushButton>(w, "Btn_Search_COMPort")->click();
+        QCOMPARE(port_box(w)->count(), 2);
+        QCOMPARE(port_box(w)->currentText(), QStringLiteral("ttyUSB1"));
+    }
+
+    void last_port_is_remembered()
+    {
+        SilentPty pty;
+        {
+            auto w = make_window({});
+            connect_to(*w, pty.path());
+            QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("COM Port Connected"));
+        }
+        {
+            // A typed path comes back while it exists, after the listed ports.
+            auto w = make_window({});
+            QCOMPARE(port_box(*w)->count(), 3);
+            QCOMPARE(port_box(*w)->currentText(), pty.path());
+            // A listed port comes back by its name.
+            port_box(*w)->setCurrentIndex(1);
+            click_and_wait(*w, "Btn_Connect"); // ttyUSB0 is not there: nothing is remembered
+            QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Error!!"));
+        }
+        QSettings(QString::fromStdString((*home / "settings.ini").string()), QSettings::IniFormat)
+            .setValue("port", "ttyUSB0");
+        auto w = make_window({});
+        QCOMPARE(port_box(*w)->currentText(), QStringLiteral("ttyUSB0"));
+        pty.hang_up();
+        QSettings(QString::fromStdString((*home / "settings.ini").string()), QSettings::IniFormat)
+            .setValue("port", pty.path());
+        auto gone = make_window({}, {"ttyS0"});
+        QCOMPARE(port_box(*gone)->count(), 1); // a vanished path is not offered
+    }
+
+    void permission_denied_says_how_to_fix_it()
+    {
+        // sysfs refuses a read-write open with EACCES, even to root.
+        const QString refused = QStringLiteral("/sys/devices/system/cpu/online");
+        if (!QFileInfo::exists(refused)) QSKIP("no sysfs here");
+        auto w = make_window({});
+        connect_to(*w, refused);
+        QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Error!!"));
+        QCOMPARE(messages.errors.size(), 1);
+        for (const char* word : {"/sys/devices/system/cpu/online", "dialout", "udev"})
+            QVERIFY2(messages.errors[0].contains(QLatin1String(word)), word);
     }
 
     void automatic_mode_shrinks_to_panel()
     {
         auto w = make_window({"/nonexistent/port", "8", "FW", "NO", "NO", "NO", "/x.sim", "/y.bin"});
         QCOMPARE(w->size(), QSize(402, 162));
-        QVERIFY(!w->Panel_Auto->isHidden());
-        for (QGroupBox* g : {w->GroupBox1, w->GroupBox2, w->GroupBox3, w->GroupBox4}) QVERIFY(g->isHidden());
-        QVERIFY(w->T_Avvio_Auto->isActive());
-        QCOMPARE(w->T_Avvio_Auto->interval(), 300);
+        QVERIFY(!child(*w, "Panel_Auto")->isHidden());
+        for (const char* g : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4"}) QVERIFY(child(*w, g)->isHidden());
+        QVERIFY(child<QTimer>(*w, "T_Avvio_Auto")->isActive());
+        QCOMPARE(child<QTimer>(*w, "T_Avvio_Auto")->interval(), 300);
         QVERIFY(w->PB_Auto);
     }
 
     void items_without_write_keep_designed_layout()
     {
         auto w = make_window({"COM3", "0", "NO", "FR", "NO", "PR", "a", "b"});
-        QCOMPARE(w->size(), QSize(370, 647));
-        QVERIFY(!w->Panel_Auto->isHidden());
-        QVERIFY(!w->GroupBox4->isHidden());
-        QCOMPARE(w->CB_COMPort_List->count(), 0);
-        QVERIFY(!w->T_Avvio_Auto->isActive());
+        QCOMPARE(w->size(), QSize(370, 681));
+        QVERIFY(!child(*w, "Panel_Auto")->isHidden());
+        QVERIFY(!child(*w, "GroupBox4")->isHidden());
+        QCOMPARE(port_box(*w)->count(), 0);
+        QVERIFY(!child<QTimer>(*w, "T_Avvio_Auto")->isActive());
         QVERIFY(w->PB_Auto);
     }
 
@@ -133,17 +244,16 @@ private slots:
         QCOMPARE(messages.errors.size(), 1);
         QVERIFY(messages.errors[0].contains(QStringLiteral("/nonexistent/port")));
         // The status lines keep what they showed.
-        QCOMPARE(w->LInit->text(), QStringLiteral("Waiting..."));
-        QCOMPARE(w->LFirm->text(), QStringLiteral("Waiting..."));
-        QCOMPARE(w->CB_COMPort_List->currentText(), QStringLiteral("/nonexistent/port"));
+        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("Waiting..."));
+        QCOMPARE(text_of(*w, "LFirm"), QStringLiteral("Waiting..."));
+        QCOMPARE(port_box(*w)->currentText(), QStringLiteral("/nonexistent/port"));
         QCOMPARE(static_cast<int>(w->auto_result().exit), static_cast<int>(ToolExit::Port_Error));
     }
 
     void buttons_before_connect_data()
     {
         QTest::addColumn<QString>("button");
-        for (const char* b : {"BtnSearchDevice", "CreateBin", "LbButton1", "LbButton2", "LbButton3", "LbButton4",
-                              "LbButton5"})
+        for (const char* b : {"BtnSearchDevice", "CreateBin", "LbButton2", "LbButton3", "LbButton4", "LbButton5"})
             QTest::newRow(b) << QString::fromLatin1(b);
     }
 
@@ -154,13 +264,13 @@ private slots:
         w->findChild<QPushButton*>(button)->click();
         QCOMPARE(messages.errors, QStringList{QStringLiteral("Error! Connect ComPort and Search the device before")});
         QVERIFY(messages.questions.isEmpty());
+        QVERIFY(!w->operation_running());
     }
 
     void buttons_before_protection_accepted_data()
     {
         QTest::addColumn<QString>("button");
-        for (const char* b : {"CreateBin", "LbButton1", "LbButton2", "LbButton5"})
-            QTest::newRow(b) << QString::fromLatin1(b);
+        for (const char* b : {"CreateBin", "LbButton2", "LbButton5"}) QTest::newRow(b) << QString::fromLatin1(b);
     }
 
     void buttons_before_protection_accepted()
@@ -169,28 +279,40 @@ private slots:
         SilentPty pty;
         auto w = make_window({});
         connect_to(*w, pty.path());
-        QCOMPARE(w->LStatusCOMPort->text(), QStringLiteral("COM Port Connected"));
+        QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("COM Port Connected"));
         QVERIFY(w->Do_init);
         w->findChild<QPushButton*>(button)->click();
         QCOMPARE(messages.errors, QStringList{QStringLiteral("Error! Protection isn't correct")});
         QVERIFY(messages.questions.isEmpty());
     }
 
+    void write_project_is_off_with_its_reason()
+    {
+        SilentPty pty;
+        auto w = make_window({});
+        connect_to(*w, pty.path());
+        auto* write = child<QPushButton>(*w, "LbButton1");
+        QVERIFY(!write->isEnabled());
+        QVERIFY(write->toolTip().contains(QStringLiteral("written from the configurator")));
+        for (const char* c : {"CB_BR_C0", "CB_BR_C1", "E_ID_Board"}) QVERIFY2(!child(*w, c)->isEnabled(), c);
+        QVERIFY(child<QPushButton>(*w, "LbButton2")->isEnabled());
+    }
+
     void connect_errors_and_disconnect()
     {
         auto w = make_window({});
         connect_to(*w, QStringLiteral("/nonexistent/port"));
-        QCOMPARE(w->LStatusCOMPort->text(), QStringLiteral("Error!!"));
+        QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Error!!"));
         QVERIFY(!w->Do_init);
 
         SilentPty pty;
         connect_to(*w, pty.path());
-        QCOMPARE(w->LStatusCOMPort->text(), QStringLiteral("COM Port Connected"));
+        QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("COM Port Connected"));
         // Connecting again replaces the first connection instead of failing on a held port.
         connect_to(*w, pty.path());
-        QCOMPARE(w->LStatusCOMPort->text(), QStringLiteral("COM Port Connected"));
-        w->Btn_Disconnect->click();
-        QCOMPARE(w->LStatusCOMPort->text(), QStringLiteral("Disconnect"));
+        QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("COM Port Connected"));
+        click_and_wait(*w, "Btn_Disconnect");
+        QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Disconnect"));
         QVERIFY(!w->Do_init);
         QVERIFY(w->worker() == nullptr);
         QVERIFY(messages.errors.isEmpty());
@@ -202,27 +324,84 @@ private slots:
         auto w = make_window({});
         w->show();
         connect_to(*w, pty.path());
-        w->CB_CAN_Search->setCurrentIndex(8);
+        child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
         int ticks = 0;
         bool refused_second = false;
         QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
+        QObject::connect(&probe, &QTimer::timeout, w.get(), [&] {
             ++ticks;
             if (w->operation_running() && !refused_second) {
                 // A second operation while the search runs is refused.
-                refused_second = !w->BtnSearchDevice->isEnabled() && !w->Btn_Disconnect->isEnabled();
-                w->Btn_Disconnect->click();
+                auto* disconnect = child<QPushButton>(*w, "Btn_Disconnect");
+                refused_second = !child<QPushButton>(*w, "BtnSearchDevice")->isEnabled() && !disconnect->isEnabled();
+                disconnect->click();
             }
         });
         probe.start(20);
-        w->BtnSearchDevice->click();
+        child<QPushButton>(*w, "BtnSearchDevice")->click();
+        QVERIFY(w->operation_running()); // the click returned at once
+        QTRY_VERIFY_WITH_TIMEOUT(!w->operation_running(), 30000);
         probe.stop();
-        QCOMPARE(w->Label7->text(), QStringLiteral("Error! Device Not Found"));
+        QCOMPARE(text_of(*w, "Label7"), QStringLiteral("Error! Device Not Found"));
         QVERIFY2(ticks > 3, "the window must keep handling events during the search");
         QVERIFY(refused_second);
         QVERIFY(w->Do_init);
         QVERIFY(!w->Protection_OK);
         QVERIFY(messages.errors.isEmpty());
+    }
+
+    void closing_during_an_operation_stops_it()
+    {
+        SilentPty pty;
+        auto w = make_window({});
+        w->show();
+        connect_to(*w, pty.path());
+        child<QPushButton>(*w, "BtnSearchDevice")->click();
+        QVERIFY(w->operation_running());
+        QTest::qWait(50);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(w->close());
+        QVERIFY2(t.elapsed() < 2000, "closing must not wait for the search to run out");
+        QVERIFY(!w->operation_running());
+        QVERIFY(messages.errors.isEmpty());
+        // Nothing arrives after the close: the operation's end is dropped.
+        QTest::qWait(100);
+        QVERIFY(messages.errors.isEmpty());
+        w.reset();
+    }
+
+    void dead_line_shows_the_port_lost()
+    {
+        SilentPty pty;
+        auto w = make_window({});
+        w->show();
+        connect_to(*w, pty.path());
+        child<QProgressBar>(*w, "GPB")->setValue(40); // an old figure
+        pty.hang_up();
+        click_and_wait(*w, "BtnSearchDevice", 30000);
+        QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Port lost"));
+        QCOMPARE(child<QProgressBar>(*w, "GPB")->value(), 0);
+        QVERIFY(!w->Do_init);
+        QCOMPARE(messages.errors.size(), 1);
+        // Every button now asks for a new Connect.
+        child<QPushButton>(*w, "CreateBin")->click();
+        QCOMPARE(messages.errors.last(), QStringLiteral("Error! Connect ComPort and Search the device before"));
+    }
+
+    void firmware_image_can_be_chosen()
+    {
+        auto w = make_window({});
+        auto* write = child<QPushButton>(*w, "LbButton5");
+        QCOMPARE(write->toolTip(), QStringLiteral("/nonexistent-program-folder/master/sim40918.sim"));
+        messages.files = {QStringLiteral("/images/release 2.1/SIM40918.SIM")};
+        child<QPushButton>(*w, "Btn_Firmware_File")->click();
+        QCOMPARE(messages.files_offered, QStringList{QStringLiteral("/nonexistent-program-folder/master")});
+        QCOMPARE(write->text(), QStringLiteral("Write Firmware: SIM40918.SIM"));
+        QCOMPARE(write->toolTip(), QStringLiteral("/images/release 2.1/SIM40918.SIM"));
+        QCOMPARE(w->firmware_image(), std::filesystem::path("/images/release 2.1/SIM40918.SIM"));
+        child<QPushButton>(*w, "Btn_Firmware_File")->click(); // cancelled: the choice stays
+        QCOMPARE(write->text(), QStringLiteral("Write Firmware: SIM40918.SIM"));
     }
 
     void status_lines_data()
@@ -254,11 +433,12 @@ private slots:
         QFETCH(QStringList, colours);
         auto w = make_window({});
         w->AggiornaLabel(init, firm, proj);
-        const QLabel* lines[] = {w->LInit, w->LFirm, w->LProj};
+        const char* lines[] = {"LInit", "LFirm", "LProj"};
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(lines[i]->text(), texts[i]);
-            QVERIFY2(lines[i]->styleSheet().contains(colours[i]), qPrintable(lines[i]->styleSheet()));
-            QVERIFY(lines[i]->font().bold());
+            auto* line = child<QLabel>(*w, lines[i]);
+            QCOMPARE(line->text(), texts[i]);
+            QVERIFY2(line->styleSheet().contains(colours[i]), qPrintable(line->styleSheet()));
+            QVERIFY(line->font().bold());
         }
     }
 };

@@ -15,7 +15,9 @@ TEST(LangDefaults, HoldThe249EnglishTextsAndBlanksElsewhere)
     int texts = 0;
     for (int i = 0; i < 1100; ++i)
         if (t[i] != " ") ++texts;
-    EXPECT_EQ(texts, 249); // 209 of the main windows, 40 of the data map and the PGN hints
+    // 209 of the main windows, 40 of the data map and the PGN hints, 5 of the
+    // CAN update window's pace (1026–1030).
+    EXPECT_EQ(texts, 249 + 5);
     EXPECT_EQ(t[0], "Begin");
     EXPECT_EQ(t[9], "None Configuration Opened ");
     EXPECT_EQ(t[11], "Opened Configuration of the Converter : ");

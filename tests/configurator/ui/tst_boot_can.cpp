@@ -1,5 +1,6 @@
 #include "configurator/shell/app_state.h"
 #include "configurator/update/ui/boot_can_window.h"
+#include "configurator/shell/ui/window_style.h"
 #include "support/ui/recording_dialogs.h"
 
 #include <QCheckBox>
@@ -60,7 +61,7 @@ private slots:
     {
         auto w = make_window();
         QCOMPARE(w->windowTitle(), QStringLiteral("Update Device by CAN Bus"));
-        QCOMPARE(w->size(), QSize(350, 233));
+        QCOMPARE(w->size(), QSize(350, 263));
         QCOMPARE(child<QLabel>(w.get(), "L_SW_Code")->text(), QStringLiteral("SW40918"));
         QCOMPARE(child<QLabel>(w.get(), "L_SW_Desc")->text(), QStringLiteral("Update Device Using the CAN Bus"));
         auto* baud = child<QComboBox>(w.get(), "CB_CAN_Search");
@@ -177,6 +178,87 @@ private slots:
         QCOMPARE(w->command_text(), text);
         QVERIFY(w->isVisible());
         QVERIFY(w->page_two_shown());
+    }
+
+    void update_button_fits_its_caption_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("English") << "English.lng" << false;
+        QTest::newRow("Italiano") << "Italiano.lng" << false;
+        QTest::newRow("a caption longer than the panel") << "" << true;
+    }
+
+    void update_button_fits_its_caption()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, elided);
+        if (language.isEmpty())
+            state.Lang_Table.apply_lines({"STR1024 = " + std::string(120, 'W')});
+        else
+            QVERIFY(state.Lang_Table.Load_Lang_File(std::filesystem::path(ORCH_SOURCE_DIR) / "LANGUAGE" /
+                                                    language.toStdString()));
+        auto w = make_window();
+        w->show();
+        child<QPushButton>(w.get(), "Btn_Next")->click();
+        auto* button = child<QPushButton>(w.get(), "Btn_Update");
+        const QString caption = qs(state.text(1024));
+        QVERIFY(button->width() >= 180);
+        QVERIFY2(button->geometry().right() < w->width() - 8, qPrintable(caption));
+        QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+        QCOMPARE(button->text() != caption, elided);
+        QCOMPARE(button->toolTip(), elided ? caption : QString());
+    }
+
+    void pace_choice_reaches_the_tool_data()
+    {
+        QTest::addColumn<int>("item");     // -1: typed
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("tail"); // after the eight items
+        QTest::newRow("described") << 0 << "" << QStringList{};
+        QTest::newRow("adaptive") << 1 << "" << QStringList{"--pace", "adaptive"};
+        QTest::newRow("fixed gap") << -1 << "250" << QStringList{"--pace", "250"};
+        QTest::newRow("no gap") << -1 << "0" << QStringList{"--pace", "0"};
+    }
+
+    void pace_choice_reaches_the_tool()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, tail);
+        auto w = make_window();
+        w->show();
+        auto* pace = child<QComboBox>(w.get(), "CB_Pace");
+        QCOMPARE(pace->count(), 2);
+        QCOMPARE(pace->itemText(0), QStringLiteral("Described"));
+        QCOMPARE(child<QLabel>(w.get(), "L_Pace")->text(), QStringLiteral("Pace"));
+        QVERIFY(pace->toolTip().contains(QStringLiteral("microseconds")));
+        if (item >= 0) pace->setCurrentIndex(item);
+        else pace->setEditText(typed);
+        child<QPushButton>(w.get(), "Btn_Next")->click();
+        QVERIFY(w->page_two_shown());
+        child<QPushButton>(w.get(), "Btn_Update")->click();
+        QCOMPARE(started.size(), std::size_t{1});
+        QCOMPARE(started[0].args.mid(8), tail);
+        QCOMPARE(started[0].args.size(), 8 + tail.size());
+    }
+
+    void pace_typed_wrong_stays_on_page_one_data()
+    {
+        QTest::addColumn<QString>("typed");
+        for (const char* t : {"fast", "-5", "100001", "2.5", ""}) QTest::newRow(t) << QString::fromLatin1(t);
+    }
+
+    void pace_typed_wrong_stays_on_page_one()
+    {
+        QFETCH(QString, typed);
+        auto w = make_window();
+        w->show();
+        child<QComboBox>(w.get(), "CB_Pace")->setEditText(typed);
+        child<QPushButton>(w.get(), "Btn_Next")->click();
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral(
+                                       "Error! The pace is Described, Adaptive or a number of microseconds from 0 to 100000")});
+        QVERIFY(!w->page_two_shown());
     }
 
     void cancel_closes_with_cancel()

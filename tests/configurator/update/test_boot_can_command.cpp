@@ -41,8 +41,27 @@ INSTANTIATE_TEST_SUITE_P(
              "/My Tools/MASTER", "/My Tools/PROJECTS/Ship One",
              {"/tmp/dev sim/link", "7", "FW", "NO", "PW", "NO", "/My Tools/MASTER/sim40918.sim",
               "/My Tools/PROJECTS/Ship One/bin/bank.bin"},
-             R"(/tmp/dev sim/link 7 FW NO PW NO "/My Tools/MASTER/sim40918.sim" "/My Tools/PROJECTS/Ship One/bin/bank.bin")"}),
+             R"(/tmp/dev sim/link 7 FW NO PW NO "/My Tools/MASTER/sim40918.sim" "/My Tools/PROJECTS/Ship One/bin/bank.bin")"},
+        Case{"DescribedPaceSaysNothing", {"ttyUSB0", 8, true, true, true, true, "described"}, "/m", "/p",
+             {"ttyUSB0", "8", "FW", "FR", "PW", "PR", "/m/sim40918.sim", "/p/bin/bank.bin"},
+             R"(ttyUSB0 8 FW FR PW PR "/m/sim40918.sim" "/p/bin/bank.bin")"},
+        Case{"AdaptivePace", {"ttyUSB0", 0, true, true, true, true, "adaptive"}, "/m", "/p",
+             {"ttyUSB0", "0", "FW", "FR", "PW", "PR", "/m/sim40918.sim", "/p/bin/bank.bin", "--pace", "adaptive"},
+             R"(ttyUSB0 0 FW FR PW PR "/m/sim40918.sim" "/p/bin/bank.bin" --pace adaptive)"},
+        Case{"FixedPace", {"ttyUSB0", 0, true, false, false, false, "250"}, "/m", "/p",
+             {"ttyUSB0", "0", "FW", "NO", "NO", "NO", "/m/sim40918.sim", "/p/bin/bank.bin", "--pace", "250"},
+             R"(ttyUSB0 0 FW NO NO NO "/m/sim40918.sim" "/p/bin/bank.bin" --pace 250)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BootCanCommand, TypedPaceIsAWholeNumberOfMicroseconds)
+{
+    const std::pair<const char*, std::optional<int>> rows[] = {
+        {"0", 0},         {"250", 250},        {"100000", 100000}, {"100001", std::nullopt},
+        {"", std::nullopt}, {"-5", std::nullopt}, {"2.5", std::nullopt}, {" 250", std::nullopt},
+        {"adaptive", std::nullopt}, {"99999999999", std::nullopt},
+    };
+    for (const auto& [typed, expected] : rows) EXPECT_EQ(pace_microseconds(typed), expected) << typed;
+}
 
 TEST(BootCanCommand, ProgramBesideTheConfigurator)
 {

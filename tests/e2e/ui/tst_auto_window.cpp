@@ -2,6 +2,7 @@
 // sequence from a command line, and the manual buttons.
 #include "cantool/boot/tusb_can.h"
 #include "cantool/ui/main_window.h"
+#include "configurator/generators/bank_compiler.h"
 #include "cantool/ui/recording_tool_messages.h"
 #include "e2e/auto_run_support.h"
 #include "support/temp_dir.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace fs = std::filesystem;
@@ -21,6 +23,36 @@ namespace {
 bool same_bytes(const std::string& a, const std::string& b)
 {
     return a == b;
+}
+
+template <typename T = QWidget>
+T* child(QWidget& w, const char* name)
+{
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+
+QString text_of(QWidget& w, const char* name)
+{
+    return child<QLabel>(w, name)->text();
+}
+
+// A project as the configurator compiles it: NMEA 2000 at 500 kbit/s,
+// PROFIBUS address 125, two receive frames and one transmit frame.
+std::string compiled_project(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    spit(folder / "ParGen.xml",
+         "<ParGen><NMEA2000_BAUDRATE>6</NMEA2000_BAUDRATE><PROFIBUS_SLAVE_ID_DEV>125</PROFIBUS_SLAVE_ID_DEV></ParGen>");
+    spit(folder / "Receive_NMEA_2000_Frames.xml",
+         "<Receive><Row PGN=\"129029\" SourceAddress=\"3\" TransportProtocol=\"N\" CancelData=\"N\"/>"
+         "<Row PGN=\"127250\" SourceAddress=\"1\" TransportProtocol=\"N\" CancelData=\"N\"/></Receive>");
+    spit(folder / "Transmit_NMEA_2000_Frames.xml",
+         "<Transmit><Row Priority=\"6\" PGN=\"126992\" SourceAddress=\"0\"/></Transmit>");
+    const CompileResult compiled = Compile_Bank(ProjectFiles::in_folder(folder));
+    if (!compiled) qFatal("the test project does not compile");
+    return compiled.bytes;
 }
 
 } // namespace
@@ -34,21 +66,34 @@ class TstAutoWindow : public QObject {
     {
         TFMainSetup setup;
         setup.program_folder = program_folder;
-        setup.port_list = [] { return std::vector<std::string>{}; };
+        setup.port_list = [] { return std::vector<SerialPortInfo>{}; };
         setup.timing = Timing::fast();
+        setup.settings_file = QString::fromStdString((settings_dir / "settings.ini").string());
         return std::make_unique<TFMain>(read_command_line(args), messages, setup);
     }
 
-    // Connects to the simulator and searches it at 250 kbit/s.
+    // Clicks and waits until the operation it started, and any that follows by itself, ended.
+    static void click_and_wait(TFMain& w, const char* button, int limit_ms = 60000)
+    {
+        child<QPushButton>(w, button)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.operation_running(), limit_ms);
+    }
+
+    // Connects to the simulator and searches it at 250 kbit/s (the protection word follows).
     void connect_and_search(TFMain& w, const e2e::Simulator& sim)
     {
-        w.CB_COMPort_List->setEditText(QString::fromStdString(sim.link().string()));
-        w.Btn_Connect->click();
-        QCOMPARE(w.LStatusCOMPort->text(), QStringLiteral("COM Port Connected"));
-        w.CB_CAN_Search->setCurrentIndex(8);
-        w.BtnSearchDevice->click();
-        QCOMPARE(w.Label7->text(), QStringLiteral("Device Found (@ 250 Kbit/s)"));
+        child<QComboBox>(w, "CB_COMPort_List")->setEditText(QString::fromStdString(sim.link().string()));
+        click_and_wait(w, "Btn_Connect");
+        QCOMPARE(text_of(w, "LStatusCOMPort"), QStringLiteral("COM Port Connected"));
+        child<QComboBox>(w, "CB_CAN_Search")->setCurrentIndex(8);
+        click_and_wait(w, "BtnSearchDevice");
+        QTRY_VERIFY_WITH_TIMEOUT(!text_of(w, "Label8").startsWith(QStringLiteral("Protection")) && !w.operation_running(),
+                                 30000);
+        QCOMPARE(text_of(w, "Label7"), QStringLiteral("Device Found (@ 250 Kbit/s)"));
     }
+
+    TempDir settings_home;
+    const fs::path settings_dir = settings_home.path();
 
 private slots:
     void init() { messages = RecordingToolMessages{}; }
@@ -68,12 +113,12 @@ private slots:
         QCOMPARE(w->size(), QSize(402, 162));
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 120000);
-        QCOMPARE(w->LInit->text(), QStringLiteral("OK"));
-        QCOMPARE(w->LFirm->text(), QStringLiteral("OK"));
-        QCOMPARE(w->LProj->text(), QStringLiteral("OK"));
-        QVERIFY(w->LFirm->styleSheet().contains(QStringLiteral("#00FF00")));
-        QCOMPARE(w->ProgressBar1->value(), 100);
-        QCOMPARE(w->GPB->value(), 0);
+        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK"));
+        QCOMPARE(text_of(*w, "LFirm"), QStringLiteral("OK"));
+        QCOMPARE(text_of(*w, "LProj"), QStringLiteral("OK"));
+        QVERIFY(child(*w, "LFirm")->styleSheet().contains(QStringLiteral("#00FF00")));
+        QCOMPARE(child<QProgressBar>(*w, "ProgressBar1")->value(), 100);
+        QCOMPARE(child<QProgressBar>(*w, "GPB")->value(), 0);
         QCOMPARE(static_cast<int>(w->auto_result().exit), 0);
         QVERIFY(w->auto_result().went_to_application);
         QVERIFY(messages.errors.isEmpty());
@@ -88,7 +133,7 @@ private slots:
         QCOMPARE(e2e::read_back_files(dir / "P1" / "bin"), 0);
     }
 
-    void manual_project_firmware_and_go_to_application()
+    void manual_firmware_and_go_to_application()
     {
         TempDir dir;
         const std::string fw = e2e::pattern_bytes(300, 31);
@@ -98,67 +143,98 @@ private slots:
         auto w = make_window({}, dir.path());
         w->show();
         connect_and_search(*w, sim);
-        QCOMPARE(w->Label8->text(), QStringLiteral("OK 00000000"));
+        QCOMPARE(text_of(*w, "Label8"), QStringLiteral("OK 00000000"));
         QVERIFY(w->Protection_OK);
 
-        // Write the project header, disturb the controls, read it back.
-        w->CB_BR_C0->setCurrentText(QStringLiteral("125000"));
-        w->CB_BR_C1->setCurrentText(QStringLiteral("500000"));
-        w->E_ID_Board->setText(QStringLiteral("0x2A"));
-        w->LbButton1->click();
-        QVERIFY(messages.errors.isEmpty());
-        w->CB_BR_C0->setCurrentIndex(0);
-        w->CB_BR_C1->setCurrentIndex(0);
-        w->E_ID_Board->setText(QStringLiteral("0"));
-        w->LbButton2->click();
-        QCOMPARE(w->Label9->text(), QStringLiteral("Project readed correctly"));
-        QCOMPARE(w->CB_BR_C0->currentText(), QStringLiteral("125000"));
-        QCOMPARE(w->CB_BR_C1->currentText(), QStringLiteral("500000"));
-        QCOMPARE(w->E_ID_Board->text(), QStringLiteral("0x2A"));
-
         // Firmware: No leaves everything as it was, Yes writes and verifies.
-        w->LbButton5->click();
+        child<QPushButton>(*w, "LbButton5")->click();
         QCOMPARE(messages.questions, QStringList{QStringLiteral("Do you really want to update the firmware?")});
-        QCOMPARE(w->Label11->text(), QString());
+        QCOMPARE(text_of(*w, "Label11"), QString());
+        QVERIFY(!w->operation_running());
         messages.answers = {true};
-        w->LbButton5->click();
-        QCOMPARE(w->Label11->text(), QStringLiteral("Update Done"));
-        QCOMPARE(w->GPB->value(), 100);
+        click_and_wait(*w, "LbButton5");
+        QCOMPARE(text_of(*w, "Label11"), QStringLiteral("Update Done"));
+        QCOMPARE(child<QProgressBar>(*w, "GPB")->value(), 100);
         QCOMPARE(e2e::read_back_files(dir / "master"), 0);
 
-        w->CreateBin->click();
+        // Another image, picked by the user; a missing one is named.
+        messages.files = {QString::fromStdString((dir / "gone.sim").string())};
+        child<QPushButton>(*w, "Btn_Firmware_File")->click();
+        messages.answers = {true};
+        child<QPushButton>(*w, "LbButton5")->click();
+        QVERIFY(!w->operation_running());
+        QCOMPARE(messages.errors, QStringList{QStringLiteral("Firmware image not found: ") +
+                                              QString::fromStdString((dir / "gone.sim").string())});
+        messages.errors.clear();
+
+        click_and_wait(*w, "CreateBin");
         QVERIFY(messages.errors.isEmpty());
-        w->Btn_Disconnect->click();
+        click_and_wait(*w, "Btn_Disconnect");
         QVERIFY(sim.finish());
         QVERIFY(same_bytes(sim.dump("firmware.bin").substr(0, fw.size()), fw));
         const std::string record = sim.dump("fw_record.bin");
         QCOMPARE(e2e::le32(record, 4), 0x8000u + 300u);
         QCOMPARE(sim.counters().at("go_to_app"), 1L);
-        const std::string cfg = sim.dump("config.bin");
-        QCOMPARE(e2e::le32(cfg, 0), 125000u);
-        QCOMPARE(e2e::le32(cfg, 4), 500000u);
-        QCOMPARE(e2e::le32(cfg, 8), 0x2Au);
-        QCOMPARE(e2e::le32(cfg, 12), 0u);
     }
 
-    void manual_read_project_with_unknown_rate()
+    void read_project_summarises_the_configuration()
     {
         TempDir dir;
+        const std::string bank = compiled_project(dir / "P1");
+        spit(dir / "bank.bin", bank);
         e2e::Simulator sim(dir.path(), {});
+        {
+            auto w = make_window({});
+            w->show();
+            connect_and_search(*w, sim);
+            click_and_wait(*w, "LbButton2");
+            QCOMPARE(text_of(*w, "Label9"), QStringLiteral("No configuration: the area is erased"));
+        }
+        {
+            // The configuration as the configurator's update writes it.
+            auto w = make_window({sim.link().string(), "8", "NO", "NO", "PW", "PR", "/none.sim",
+                                  (dir / "bank.bin").string()});
+            w->show();
+            QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 120000);
+            QCOMPARE(text_of(*w, "LProj"), QStringLiteral("OK"));
+        }
         auto w = make_window({});
         w->show();
         connect_and_search(*w, sim);
-        // A header whose first value is no bit rate of the list.
-        TUSB_CAN& worker = *w->worker();
-        worker.Write_Data.fill(0xFF);
-        const std::uint8_t header[16] = {123, 0, 0, 0, 0x20, 0xA1, 0x07, 0, 0x07, 0, 0, 0, 0, 0, 0, 0};
-        std::copy(std::begin(header), std::end(header), worker.Write_Data.begin());
-        QCOMPARE(worker.Write_Internal_Data(16, 0, 1), 1);
-        QVERIFY(worker.wait_idle(std::chrono::seconds(30)));
-        w->LbButton2->click();
-        QCOMPARE(w->Label9->text(), QStringLiteral("Project error - Error Baud CAN 0 "));
-        QCOMPARE(w->CB_BR_C1->currentText(), QStringLiteral("500000"));
-        QCOMPARE(w->E_ID_Board->text(), QStringLiteral("0x07"));
+        click_and_wait(*w, "LbButton2");
+        QCOMPARE(text_of(*w, "Label9"), QStringLiteral("Checksum OK \u00B7 500 kbit/s \u00B7 PROFIBUS address 125 \u00B7 "
+                                                         "2 receive, 1 transmit frames"));
+        QVERIFY(messages.errors.isEmpty());
+        click_and_wait(*w, "Btn_Disconnect");
+        QVERIFY(sim.finish());
+        QVERIFY(same_bytes(sim.dump("config.bin"), bank)); // reading changed nothing
+    }
+
+    void closing_during_a_transfer_stops_it_cleanly()
+    {
+        TempDir dir;
+        const std::string fw = e2e::pattern_bytes(256 * 1024, 41);
+        fs::create_directories(dir / "master");
+        spit(dir / "master" / "sim40918.sim", fw);
+        e2e::Simulator sim(dir.path(), {});
+        auto w = make_window({}, dir.path());
+        w->show();
+        connect_and_search(*w, sim);
+        messages.answers = {true};
+        child<QPushButton>(*w, "LbButton5")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>(*w, "GPB")->value() > 0, 60000);
+        QVERIFY(w->operation_running());
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(w->close());
+        QVERIFY2(t.elapsed() < 3000, "closing must stop the transfer, not wait for it");
+        QVERIFY(!w->operation_running());
+        w.reset();
+        QVERIFY(messages.errors.isEmpty());
+        // The simulator saw a transfer cut short, and nothing that followed it.
+        QVERIFY(sim.finish());
+        QCOMPARE(sim.counters().at("go_to_app"), 0L);
+        QVERIFY(sim.dump("firmware.bin").substr(0, fw.size()) != fw);
     }
 
     void manual_protection_refused()
@@ -168,10 +244,10 @@ private slots:
         auto w = make_window({});
         w->show();
         connect_and_search(*w, sim);
-        QCOMPARE(w->Label8->text(), QStringLiteral("NO (12345678)"));
+        QCOMPARE(text_of(*w, "Label8"), QStringLiteral("NO (12345678)"));
         QVERIFY(!w->Protection_OK);
-        for (QPushButton* b : {w->LbButton1, w->LbButton2, w->LbButton5, w->CreateBin}) b->click();
-        QCOMPARE(messages.errors, QStringList(4, QStringLiteral("Error! Protection isn't correct")));
+        for (const char* b : {"LbButton2", "LbButton5", "CreateBin"}) child<QPushButton>(*w, b)->click();
+        QCOMPARE(messages.errors, QStringList(3, QStringLiteral("Error! Protection isn't correct")));
         QVERIFY(messages.questions.isEmpty());
         QVERIFY(sim.finish());
         QCOMPARE(sim.counters().at("go_to_app"), 0L);
