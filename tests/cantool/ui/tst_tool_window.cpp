@@ -1,5 +1,6 @@
 #include "cantool/ui/main_window.h"
 #include "recording_tool_messages.h"
+#include "window_children.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -43,19 +44,6 @@ private:
     int fd_ = -1;
     std::string path_;
 };
-
-template <typename T = QWidget>
-T* child(QWidget& w, const char* name)
-{
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
-
-QString text_of(QWidget& w, const char* name)
-{
-    return child<QLabel>(w, name)->text();
-}
 
 std::vector<SerialPortInfo> ports_named(const std::vector<std::string>& names)
 {

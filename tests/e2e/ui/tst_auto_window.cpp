@@ -4,6 +4,7 @@
 #include "cantool/ui/main_window.h"
 #include "configurator/generators/bank_compiler.h"
 #include "cantool/ui/recording_tool_messages.h"
+#include "cantool/ui/window_children.h"
 #include "e2e/auto_run_support.h"
 #include "support/temp_dir.h"
 
@@ -23,19 +24,6 @@ namespace {
 bool same_bytes(const std::string& a, const std::string& b)
 {
     return a == b;
-}
-
-template <typename T = QWidget>
-T* child(QWidget& w, const char* name)
-{
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
-
-QString text_of(QWidget& w, const char* name)
-{
-    return child<QLabel>(w, name)->text();
 }
 
 // A project as the configurator compiles it: NMEA 2000 at 500 kbit/s,
@@ -92,6 +80,24 @@ class TstAutoWindow : public QObject {
         QCOMPARE(text_of(w, "Label7"), QStringLiteral("Device Found (@ 250 Kbit/s)"));
     }
 
+    // The firmware image Write Firmware finds in master/.
+    static std::string manual_image(const TempDir& dir, std::size_t size, int seed)
+    {
+        const std::string fw = e2e::pattern_bytes(size, seed);
+        fs::create_directories(dir / "master");
+        spit(dir / "master" / "sim40918.sim", fw);
+        return fw;
+    }
+
+    // The window by hand on the program folder `dir`, with the device found.
+    std::unique_ptr<TFMain> manual_window(const TempDir& dir, const e2e::Simulator& sim)
+    {
+        auto w = make_window({}, dir.path());
+        w->show();
+        connect_and_search(*w, sim);
+        return w;
+    }
+
     TempDir settings_home;
     const fs::path settings_dir = settings_home.path();
 
@@ -136,13 +142,9 @@ private slots:
     void manual_firmware_and_go_to_application()
     {
         TempDir dir;
-        const std::string fw = e2e::pattern_bytes(300, 31);
-        fs::create_directories(dir / "master");
-        spit(dir / "master" / "sim40918.sim", fw);
+        const std::string fw = manual_image(dir, 300, 31);
         e2e::Simulator sim(dir.path(), {});
-        auto w = make_window({}, dir.path());
-        w->show();
-        connect_and_search(*w, sim);
+        auto w = manual_window(dir, sim);
         QCOMPARE(text_of(*w, "Label8"), QStringLiteral("OK 00000000"));
         QVERIFY(w->Protection_OK);
 
@@ -213,13 +215,9 @@ private slots:
     void closing_during_a_transfer_stops_it_cleanly()
     {
         TempDir dir;
-        const std::string fw = e2e::pattern_bytes(256 * 1024, 41);
-        fs::create_directories(dir / "master");
-        spit(dir / "master" / "sim40918.sim", fw);
+        const std::string fw = manual_image(dir, 256 * 1024, 41);
         e2e::Simulator sim(dir.path(), {});
-        auto w = make_window({}, dir.path());
-        w->show();
-        connect_and_search(*w, sim);
+        auto w = manual_window(dir, sim);
         messages.answers = {true};
         child<QPushButton>(*w, "LbButton5")->click();
         QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>(*w, "GPB")->value() > 0, 60000);
