@@ -315,9 +315,11 @@ private slots:
         child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
         int ticks = 0;
         bool refused_second = false;
+        QStringList said;
         QTimer probe;
         QObject::connect(&probe, &QTimer::timeout, w.get(), [&] {
             ++ticks;
+            if (said.isEmpty() || said.last() != text_of(*w, "Label7")) said << text_of(*w, "Label7");
             if (w->operation_running() && !refused_second) {
                 // A second operation while the search runs is refused.
                 auto* disconnect = child<QPushButton>(*w, "Btn_Disconnect");
@@ -332,6 +334,8 @@ private slots:
         probe.stop();
         QCOMPARE(text_of(*w, "Label7"), QStringLiteral("Error! Device Not Found"));
         QVERIFY2(ticks > 3, "the window must keep handling events during the search");
+        // The search says which rate it tries.
+        QVERIFY2(said.contains(QStringLiteral("Searching 250 kbit/s (1 of 1)\u2026")), qPrintable(said.join(" | ")));
         QVERIFY(refused_second);
         QVERIFY(w->Do_init);
         QVERIFY(!w->Protection_OK);

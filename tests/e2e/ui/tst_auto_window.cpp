@@ -179,6 +179,22 @@ private slots:
         QCOMPARE(sim.counters().at("go_to_app"), 1L);
     }
 
+    void manual_read_back_names_where_it_differs()
+    {
+        TempDir dir;
+        const std::string fw = manual_image(dir, 300, 51);
+        e2e::Simulator sim(dir.path(), {"--corrupt-byte", "8123"});
+        auto w = manual_window(dir, sim);
+        messages.answers = {true};
+        click_and_wait(*w, "LbButton5");
+        QCOMPARE(text_of(*w, "Label11"), QStringLiteral("Error after read at 0x8123"));
+        const auto wrote = static_cast<std::uint8_t>(fw[0x123]);
+        const QString where = QString::asprintf("first difference at 0x8123: wrote %02X, read %02X", wrote, wrote ^ 0xFFu);
+        QCOMPARE(child(*w, "Label11")->toolTip(), where);
+        QCOMPARE(messages.errors, QStringList{QStringLiteral("The firmware read back differs from the image: ") + where});
+        QCOMPARE(e2e::read_back_files(dir / "master"), 0);
+    }
+
     void read_project_summarises_the_configuration()
     {
         TempDir dir;
