@@ -1,5 +1,6 @@
 #include "cantool/ui/main_window.h"
 
+#include "cantool/boot/pace.h"
 #include "cantool/boot/read_back_names.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
@@ -130,6 +131,19 @@ void TFMain::build_controls()
     for (const char* item : kBaudItems) CB_CAN_Search->addItem(QString::fromLatin1(item));
     CB_CAN_Search->setCurrentIndex(0);
     BtnSearchDevice = button(GroupBox3, "BtnSearchDevice", "Search Device", QRect(10, 140, 160, 26));
+    CB_Pace = make<QComboBox>(GroupBox3, "CB_Pace", QRect(186, 142, 160, 22));
+    CB_Pace->addItem(QStringLiteral("Described pace"));
+    CB_Pace->addItem(QStringLiteral("Adaptive pace"));
+    CB_Pace->setEditable(true); // or a fixed gap in microseconds
+    CB_Pace->setToolTip(QStringLiteral(
+        "Pace of the transfers, taken at Connect: described (the maker's 10 ms a line), adaptive (follows "
+        "the device's answers; every block is still checked and read back), or a fixed gap typed in "
+        "microseconds (0 to 1000000)."));
+    switch (setup_.timing.pace_mode) {
+    case PaceMode::Described: CB_Pace->setCurrentIndex(0); break;
+    case PaceMode::Adaptive: CB_Pace->setCurrentIndex(1); break;
+    case PaceMode::Fixed: CB_Pace->setEditText(QString::number(setup_.timing.pace_gap.count())); break;
+    }
     Label12 = label(GroupBox3, "Label12", "Search Device: ", QRect(10, 172, 110, 18));
     Label7 = label(GroupBox3, "Label7", "", QRect(120, 172, 230, 18));
     CreateBin = button(GroupBox3, "CreateBin", "Go to Application", QRect(10, 194, 160, 26));
@@ -282,6 +296,17 @@ std::string TFMain::selected_port() const
     return text.toStdString();
 }
 
+std::optional<Timing> TFMain::chosen_timing() const
+{
+    Timing t = setup_.timing;
+    const QString text = CB_Pace->currentText().trimmed();
+    const int i = CB_Pace->currentIndex();
+    const bool listed = i >= 0 && CB_Pace->itemText(i) == text;
+    const std::string pace = listed ? (i == 0 ? "described" : "adaptive") : text.toStdString();
+    if (!read_pace(pace, t)) return std::nullopt;
+    return t;
+}
+
 void TFMain::remember_port(const std::string& port)
 {
     settings_->setValue(QStringLiteral("port"), QString::fromStdString(port));
@@ -321,6 +346,7 @@ void TFMain::show_search(int baud_index, int tried, int of)
 void TFMain::show_port_lost(const QString& why)
 {
     Do_init = false;
+    CB_Pace->setEnabled(true);
     Protection_OK = false;
     LStatusCOMPort->setText(QStringLiteral("Port lost"));
     LStatusCOMPort->setStyleSheet(QStringLiteral("color: %1;").arg(colour_name(StatusColour::Red)));

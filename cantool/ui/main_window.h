@@ -112,6 +112,8 @@ private:
     bool check_connected();
     bool check_protection();
     std::string selected_port() const;
+    // The pacing the next connection uses; nothing when the typed gap is not one.
+    std::optional<Timing> chosen_timing() const;
     void remember_port(const std::string& port);
     void show_firmware_image();
 
@@ -138,6 +140,7 @@ private:
     QLabel* Label6 = nullptr;
     QComboBox* CB_CAN_Search = nullptr;
     QPushButton* BtnSearchDevice = nullptr;
+    QComboBox* CB_Pace = nullptr;
     QLabel* Label12 = nullptr;
     QLabel* Label7 = nullptr;
     QPushButton* CreateBin = nullptr;

@@ -120,19 +120,25 @@ bool TFMain::check_protection()
 void TFMain::Btn_ConnectClick()
 {
     const std::string port = selected_port();
+    const auto timing = chosen_timing();
+    if (!timing) {
+        messages_.error(this, QStringLiteral("The pace is described, adaptive or a gap in microseconds (0 to 1000000)."));
+        return;
+    }
     run_operation(
-        [this, port](JobContext& job) {
+        [this, port, timing = *timing](JobContext& job) {
             // A second Connect replaces the first connection instead of fighting it for the port.
             if (worker_) worker_->stop();
-            worker_ = std::make_unique<TUSB_CAN>(port, setup_.timing);
+            worker_ = std::make_unique<TUSB_CAN>(port, timing);
             worker_->set_observer(signals_->observer());
             worker_->start();
-            wait_connected(*worker_, setup_.timing.open_delay + setup_.timing.connect_pause,
+            wait_connected(*worker_, timing.open_delay + timing.connect_pause,
                            [&job](milliseconds d) { job.pause(d); });
         },
         [this, port] {
             Protection_OK = false;
             Do_init = worker_->res_connessione() == 1;
+            CB_Pace->setEnabled(!Do_init); // the connection keeps the pace it was made with
             LStatusCOMPort->setStyleSheet(QString());
             LStatusCOMPort->setToolTip(QString());
             if (Do_init) {
@@ -163,6 +169,7 @@ void TFMain::Btn_DisconnectClick()
             LStatusCOMPort->setStyleSheet(QString());
             LStatusCOMPort->setToolTip(QString());
             Do_init = false;
+            CB_Pace->setEnabled(true);
             Protection_OK = false;
         });
 }
@@ -174,7 +181,7 @@ void TFMain::BtnSearchDeviceClick()
     auto end = std::make_shared<RequestEnd>();
     const bool started = run_operation(
         [this, index, end](JobContext& job) {
-            if (end->start(worker_->start_search(index))) end->await(*worker_, job, search_limit(setup_.timing));
+            if (end->start(worker_->start_search(index))) end->await(*worker_, job, search_limit(worker_->timing()));
         },
         [this, end] {
             if (lost_on_line(end->failure())) return;
@@ -198,7 +205,7 @@ void TFMain::CreateBinClick()
     run_operation(
         [this, end](JobContext& job) {
             if (end->start(worker_->start_go_to_app()))
-                end->await(*worker_, job, single_request_limit(setup_.timing));
+                end->await(*worker_, job, single_request_limit(worker_->timing()));
         },
         [this, end] { lost_on_line(end->failure()); });
 }
@@ -210,7 +217,7 @@ void TFMain::LbButton3Click()
     run_operation(
         [this, end](JobContext& job) {
             if (end->start(worker_->read_protection()))
-                end->await(*worker_, job, single_request_limit(setup_.timing));
+                end->await(*worker_, job, single_request_limit(worker_->timing()));
         },
         [this, end] {
             if (lost_on_line(end->failure())) return;
@@ -233,7 +240,7 @@ void TFMain::LbButton4Click()
             const auto bytes = protection_word_bytes(word);
             if (end->start(worker_->write_internal(device_map::Protection_Address, kCmdWriteInternal,
                                                    {bytes.begin(), bytes.end()})))
-                end->await(*worker_, job, single_request_limit(setup_.timing));
+                end->await(*worker_, job, single_request_limit(worker_->timing()));
         },
         [this, end] { lost_on_line(end->failure()); });
 }
@@ -256,7 +263,7 @@ void TFMain::LbButton2Click()
     const bool started = run_operation(
         [this, read](JobContext& job) {
             if (read->end.start(worker_->read_mem_prg(1, static_cast<int>(device_map::Config_Size))) &&
-                read->end.await(*worker_, job, stall_limit(setup_.timing)) && read->end.result.ok())
+                read->end.await(*worker_, job, stall_limit(worker_->timing())) && read->end.result.ok())
                 read->bytes = read->end.result.bytes;
         },
         [this, read] {

@@ -1,3 +1,4 @@
+#include "cantool/boot/tusb_can.h"
 #include "cantool/ui/main_window.h"
 #include "recording_tool_messages.h"
 #include "window_children.h"
@@ -284,6 +285,50 @@ private slots:
         QVERIFY(write->toolTip().contains(QStringLiteral("written from the configurator")));
         for (const char* c : {"CB_BR_C0", "CB_BR_C1", "E_ID_Board"}) QVERIFY2(!child(*w, c)->isEnabled(), c);
         QVERIFY(child<QPushButton>(*w, "LbButton2")->isEnabled());
+    }
+
+    void pace_is_taken_at_connect_data()
+    {
+        QTest::addColumn<int>("item"); // -1: typed
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("gap");
+        QTest::newRow("described") << 0 << "" << int(PaceMode::Described) << 0;
+        QTest::newRow("adaptive") << 1 << "" << int(PaceMode::Adaptive) << 0;
+        QTest::newRow("fixed") << -1 << "500" << int(PaceMode::Fixed) << 500;
+    }
+
+    void pace_is_taken_at_connect()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, typed);
+        QFETCH(int, mode);
+        QFETCH(int, gap);
+        SilentPty pty;
+        auto w = make_window({});
+        auto* pace = child<QComboBox>(*w, "CB_Pace");
+        QCOMPARE(pace->currentText(), QStringLiteral("Described pace"));
+        if (item >= 0) pace->setCurrentIndex(item);
+        else pace->setEditText(typed);
+        connect_to(*w, pty.path());
+        QVERIFY(w->Do_init);
+        QCOMPARE(int(w->worker()->timing().pace_mode), mode);
+        if (mode == int(PaceMode::Fixed)) QCOMPARE(int(w->worker()->timing().pace_gap.count()), gap);
+        QVERIFY(!pace->isEnabled()); // the connection keeps its pace
+        click_and_wait(*w, "Btn_Disconnect");
+        QVERIFY(pace->isEnabled());
+    }
+
+    void pace_typed_wrong_is_refused()
+    {
+        SilentPty pty;
+        auto w = make_window({});
+        child<QComboBox>(*w, "CB_Pace")->setEditText(QStringLiteral("fast"));
+        connect_to(*w, pty.path());
+        QCOMPARE(messages.errors,
+                 QStringList{QStringLiteral("The pace is described, adaptive or a gap in microseconds (0 to 1000000).")});
+        QVERIFY(!w->Do_init);
+        QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Disconnect"));
     }
 
     void connect_errors_and_disconnect()
