@@ -13,11 +13,22 @@ void Bootloader::Send_CAN_Frames(std::size_t Num_Byte)
         pace_ ? pace_->gap() : std::chrono::duration_cast<std::chrono::microseconds>(link_.timing().line_pause);
     const std::vector<std::string> lines = command_frame_lines(Buff_Ser, std::min<std::size_t>(Num_Byte, 999));
     link_.discard_both();
+    const bool scheduled = pace_ && !pace_->described();
+    auto due = std::chrono::steady_clock::now();
+    auto wait_turn = [&] {
+        if (!scheduled) {
+            link_.pause(gap);
+            return;
+        }
+        due += gap;
+        const auto now = std::chrono::steady_clock::now();
+        if (due > now) link_.pause(std::chrono::duration_cast<std::chrono::microseconds>(due - now));
+    };
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
         link_.write_raw(lines[k]);
-        link_.pause(gap);
+        wait_turn();
     }
-    link_.pause(gap);
+    wait_turn();
     // Anything that came in while the text went out is not the answer.
     link_.discard_input();
     link_.write_raw(lines.back());

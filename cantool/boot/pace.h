@@ -21,6 +21,9 @@ public:
     explicit Pace(const Timing& timing);
 
     std::chrono::microseconds gap() const { return gap_; }
+    // The described pace pauses after each line; the others keep a schedule
+    // (line k at start + k × gap), so that a late wake-up does not add up.
+    bool described() const { return mode_ == PaceMode::Described; }
     // After every command's answer (or its absence).
     void answered(Answer answer);
     // "described (10000 us per line)", "adaptive (now 262 us per line)", "fixed (500 us per line)".

@@ -116,7 +116,9 @@ void TUSB_CAN::Execute()
             continue;
         }
         run_request(s, state);
-        std::this_thread::yield();
+        // Between the blocks of a transfer the next one follows at once: a
+        // yield there hands a loaded machine's processor away for a whole slice.
+        if (!busy()) std::this_thread::yield();
     }
     {
         // No request may be posted once we stop serving; one that came in
