@@ -116,7 +116,22 @@ ImageStepResult Step::run(const std::vector<std::uint8_t>& image, std::uint8_t s
     write_read_back_file(back);
 
     phase(ImagePhase::Comparing);
-    r_.difference = first_difference(image, back, w_.result().first_address);
+    const std::uint32_t first = r_.last.first_address;
+    std::vector<std::uint8_t> seen = back;
+    r_.difference = first_difference(image, seen, first);
+    // A difference is only believed when the device says it again: the
+    // block is read once more after a quiet moment, so that a report that
+    // strayed into an answer cannot fail a good image.
+    for (int k = 0; r_.difference && k < w_.timing().verify_rereads; ++k) {
+        const std::size_t at = (r_.difference->address - first) / device_map::Block_Size * device_map::Block_Size;
+        pause_(w_.timing().step_pause);
+        if (w_.read_memory(first + static_cast<std::uint32_t>(at), device_map::Block_Size - 1) != 1) break;
+        if (!wait(stall_limit(w_.timing()))) return r_;
+        const auto& again = r_.last.bytes;
+        if (seen.size() < at + again.size()) seen.resize(at + again.size());
+        std::copy(again.begin(), again.end(), seen.begin() + static_cast<std::ptrdiff_t>(at));
+        r_.difference = first_difference(image, seen, first);
+    }
     if (!o_.read_back_file.empty() && r_.read_back_file_error.empty()) {
         std::error_code ec;
         std::filesystem::remove(o_.read_back_file, ec); // it exists only for the moment of the comparison

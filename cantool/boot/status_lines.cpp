@@ -1,5 +1,7 @@
 #include "cantool/boot/status_lines.h"
 
+#include "cantool/link/bit_rates.h"
+
 #include <array>
 
 namespace {
@@ -53,9 +55,6 @@ const char* status_caption(StatusLine line)
 
 std::string STR_Baudrate(int baud)
 {
-    static const std::array<const char*, 12> names = {
-        "", "5 Kbit/s", "10 Kbit/s", "20 Kbit/s", "50 Kbit/s", "62.5 Kbit/s", "100 Kbit/s",
-        "125 Kbit/s", "250 Kbit/s", "500 Kbit/s", "800 Kbit/s", "1 Mbit/s"};
-    if (baud < 1 || baud > 11) return "";
-    return names[static_cast<std::size_t>(baud)];
+    if (baud < 1 || baud >= static_cast<int>(bit_rate_table().size())) return "";
+    return bit_rate_table()[static_cast<std::size_t>(baud)].name;
 }

@@ -50,6 +50,7 @@ const std::map<std::string, Setter>& setters()
         {"pace_good_run", int_field(&Timing::pace_good_run)},
         {"late_answer", ms_field(&Timing::late_answer)},
         {"boot_query_tries", int_field(&Timing::boot_query_tries)},
+        {"verify_rereads", int_field(&Timing::verify_rereads)},
         {"wait_slack", ms_field(&Timing::wait_slack)},
     };
     return table;

@@ -85,7 +85,6 @@ public:
     // Tells the worker to end (a request in progress ends as Cancelled at its
     // next pause or poll), joins it and closes the port. Idempotent.
     void stop();
-    void deinit_USB() { stop(); }
 
     // --- Requests ---------------------------------------------------------
     int write_mem_prg(std::uint8_t section, std::vector<std::uint8_t> image); // image into section 0–3

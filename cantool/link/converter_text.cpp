@@ -1,13 +1,9 @@
 #include "cantool/link/converter_text.h"
 
-#include <array>
+#include "cantool/link/bit_rates.h"
 
 namespace {
 constexpr char kDigits[] = "0123456789ABCDEF";
-// Bit rates by index; 1 and 2 carry what their selector names say.
-constexpr std::array<std::uint32_t, 12> kRates = {
-    250000, 5000, 10000, 20000, 50000, 62500, 100000, 125000, 250000, 500000, 800000, 1000000,
-};
 } // namespace
 
 std::string hex_digits(std::uint32_t value, int width)
@@ -38,8 +34,8 @@ std::optional<std::uint8_t> hex_byte(char high, char low)
 
 std::uint32_t baud_rate_for_index(int index)
 {
-    if (index < 0 || index >= static_cast<int>(kRates.size())) return 250000;
-    return kRates[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(bit_rate_table().size())) return 250000;
+    return bit_rate_table()[static_cast<std::size_t>(index)].rate;
 }
 
 std::string baudrate_line(std::uint32_t bits_per_second)

@@ -62,6 +62,9 @@ struct Timing {
     // costs the full empty-poll wait (about 11 s), so the user learns about
     // it in about a minute and a half instead of never.
     int block_retry_limit = 8;
+    // A read-back that differs from the image is read again where it
+    // differs, up to this many times, before the difference is reported.
+    int verify_rereads = 3;
 
     // How often an idle worker looks at its stop flag.
     ms idle_poll{20};
