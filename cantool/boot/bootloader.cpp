@@ -57,7 +57,8 @@ void Bootloader::Write_Write_Command(std::uint8_t tipo_memoria, std::uint32_t in
 std::string Bootloader::collect(const ConverterLink::Completion& complete)
 {
     const Timing& t = link_.timing();
-    std::string text = link_.answer_wait(complete, t.silence_quiet_polls, t.silence_empty_poll_limit,
+    const int empty_limit = pace_ ? pace_->empty_poll_limit() : t.silence_empty_poll_limit;
+    std::string text = link_.answer_wait(complete, t.silence_quiet_polls, empty_limit,
                                          t.silence_poll_limit, t.silence_buffer);
     last_answer_complete = complete(text);
     last_answer_time = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - sent_at_);

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 using std::chrono::microseconds;
 
 Pace::Pace(const Timing& t)
-    : mode_(t.pace_mode), good_run_needed_(std::max(1, t.pace_good_run))
+    : mode_(t.pace_mode), good_run_needed_(std::max(1, t.pace_good_run)),
+      poll_(std::max(microseconds(1), std::chrono::duration_cast<microseconds>(t.poll_pause))),
+      bound_floor_(std::chrono::duration_cast<microseconds>(t.answer_bound_floor)),
+      bound_factor_(std::max(1, t.answer_bound_factor)), full_empty_limit_(t.silence_empty_poll_limit)
 {
     const auto described = std::chrono::duration_cast<microseconds>(t.line_pause);
     switch (mode_) {
@@ -19,9 +23,14 @@ Pace::Pace(const Timing& t)
     }
 }
 
-void Pace::answered(Answer answer)
+void Pace::answered(Answer answer, microseconds took)
 {
     if (mode_ != PaceMode::Adaptive) return;
+    if (answer == Answer::Failed) answered_in_row_ = 0;
+    else {
+        ++answered_in_row_;
+        slowest_ = std::max(took, slowest_ - slowest_ / 16);
+    }
     if (answer != Answer::Good) {
         good_run_ = 0;
         gap_ = std::min(ceiling_, gap_ * 2);
@@ -30,6 +39,14 @@ void Pace::answered(Answer answer)
     if (++good_run_ < good_run_needed_) return;
     good_run_ = 0;
     gap_ = std::max(floor_, gap_ - gap_ / 4);
+}
+
+int Pace::empty_poll_limit() const
+{
+    if (mode_ != PaceMode::Adaptive || answered_in_row_ < good_run_needed_) return full_empty_limit_;
+    const microseconds bound = std::max(bound_floor_, slowest_ * bound_factor_);
+    const auto polls = (bound + poll_ - microseconds(1)) / poll_;
+    return static_cast<int>(std::clamp<std::int64_t>(polls, 1, full_empty_limit_));
 }
 
 std::string Pace::describe() const

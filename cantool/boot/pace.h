@@ -14,6 +14,13 @@
 //            in a row take a quarter off it again (down to the start). Every
 //            block is still checked and every image still read back, so a
 //            pace that is too fast costs time, never a byte.
+//
+// Adaptive also learns how long the device takes to answer: after a run of
+// good answers, an answer that has not begun within answer_bound_factor
+// times the slowest recent one (at least answer_bound_floor) is taken as
+// lost, so a lost answer costs a fraction of a second instead of the full
+// empty-poll wait. Any failure brings the full wait back until the next run,
+// so a device that is only slow this once (a flash erase) costs one retry.
 class Pace {
 public:
     enum class Answer { Good, Late, Failed };
@@ -24,8 +31,11 @@ public:
     // The described pace pauses after each line; the others keep a schedule
     // (line k at start + k × gap), so that a late wake-up does not add up.
     bool described() const { return mode_ == PaceMode::Described; }
-    // After every command's answer (or its absence).
-    void answered(Answer answer);
+    // After every command's answer (or its absence); `took` is the time from
+    // the command's last line to its complete answer.
+    void answered(Answer answer, std::chrono::microseconds took = {});
+    // Empty polls after which the next command's answer counts as missing.
+    int empty_poll_limit() const;
     // "described (10000 us per line)", "adaptive (now 262 us per line)", "fixed (500 us per line)".
     std::string describe() const;
 
@@ -38,6 +48,13 @@ private:
     std::chrono::microseconds gap_, floor_, ceiling_;
     int good_run_ = 0;
     int good_run_needed_;
+    // The answer bound: answers in a row since the last failure, the slowest
+    // recent answer (decaying), and the figures it is made from.
+    int answered_in_row_ = 0;
+    std::chrono::microseconds slowest_{0};
+    std::chrono::microseconds poll_, bound_floor_;
+    int bound_factor_;
+    int full_empty_limit_;
 };
 
 // Reads a --pace value: "described", "adaptive" or a gap in microseconds

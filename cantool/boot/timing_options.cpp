@@ -49,6 +49,8 @@ const std::map<std::string, Setter>& setters()
         {"connect_pause", ms_field(&Timing::connect_pause)},
         {"pace_good_run", int_field(&Timing::pace_good_run)},
         {"late_answer", ms_field(&Timing::late_answer)},
+        {"answer_bound_factor", int_field(&Timing::answer_bound_factor)},
+        {"answer_bound_floor", ms_field(&Timing::answer_bound_floor)},
         {"boot_query_tries", int_field(&Timing::boot_query_tries)},
         {"verify_rereads", int_field(&Timing::verify_rereads)},
         {"wait_slack", ms_field(&Timing::wait_slack)},

@@ -277,7 +277,8 @@ void TUSB_CAN::command_step(Session& s, bool write)
         if (ok) running_.bytes.insert(running_.bytes.end(), b.buf_rd.begin(), b.buf_rd.begin() + b.buf_count);
     }
     s.pace->answered(!ok ? Pace::Answer::Failed
-                         : b.last_answer_time > timing_.late_answer ? Pace::Answer::Late : Pace::Answer::Good);
+                         : b.last_answer_time > timing_.late_answer ? Pace::Answer::Late : Pace::Answer::Good,
+                     b.last_answer_time);
     running_.pace = s.pace->describe();
     running_.stray_reports = s.link->stray_reports();
     if (!ok) {

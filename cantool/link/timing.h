@@ -36,6 +36,12 @@ struct Timing {
     std::chrono::microseconds pace_gap{0}; // Fixed: the gap
     int pace_good_run = 8;                 // Adaptive: blocks in a row that shorten the gap
     ms late_answer{50};                    // Adaptive: an answer later than this widens the gap
+    // Adaptive: once pace_good_run answers in a row came, a block's answer
+    // counts as missing after answer_bound_factor times the slowest recent
+    // answer (at least answer_bound_floor) instead of the full empty-poll
+    // limit; after any failure the full limit holds again until the next run.
+    int answer_bound_factor = 20;
+    ms answer_bound_floor{250};
 
     // The in-boot query is sent up to this many times within one settle
     // wait's time, so one lost query or answer does not lose a bit rate.

@@ -58,3 +58,36 @@ TEST(Pace, ValuesThatAreNoPaceAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Pace, AdaptiveBoundsTheWaitForAnAnswerByTheAnswersItHasSeen)
+{
+    Timing t;
+    ASSERT_TRUE(read_pace("adaptive", t));
+    t.pace_good_run = 4;
+    const int full = t.silence_empty_poll_limit; // 1100 polls of 10 ms
+    Pace p{t};
+    EXPECT_EQ(p.empty_poll_limit(), full); // nothing seen yet
+    for (int i = 0; i < 3; ++i) p.answered(Pace::Answer::Good, microseconds(4000));
+    EXPECT_EQ(p.empty_poll_limit(), full); // not a whole run yet
+    p.answered(Pace::Answer::Good, microseconds(4000));
+    EXPECT_EQ(p.empty_poll_limit(), 25);   // 20 x 4 ms is below the 250 ms floor
+    p.answered(Pace::Answer::Late, microseconds(60000));
+    EXPECT_EQ(p.empty_poll_limit(), 120);  // 20 x 60 ms: a late answer still counts as answered
+    p.answered(Pace::Answer::Failed);
+    EXPECT_EQ(p.empty_poll_limit(), full); // after a failure, the full wait until the next run
+    for (int i = 0; i < 4; ++i) p.answered(Pace::Answer::Good, microseconds(4000));
+    EXPECT_LT(p.empty_poll_limit(), 120);  // the slow answer fades
+    EXPECT_GE(p.empty_poll_limit(), 25);
+    for (int i = 0; i < 200; ++i) p.answered(Pace::Answer::Good, microseconds(4000));
+    EXPECT_EQ(p.empty_poll_limit(), 25);
+    p.answered(Pace::Answer::Good, microseconds(2000000));
+    EXPECT_EQ(p.empty_poll_limit(), full); // never beyond the full wait
+
+    Pace described{Timing{}};
+    for (int i = 0; i < 20; ++i) described.answered(Pace::Answer::Good, microseconds(4000));
+    EXPECT_EQ(described.empty_poll_limit(), full);
+}
+
+} // namespace
