@@ -3,6 +3,7 @@
 #include "configurator/shell/ui/configurator_program.h"
 #include "configurator/shell/ui/dialogs.h"
 #include "configurator/shell/ui/http_version_checker.h"
+#include "configurator/shell/ui/user_workspace.h"
 #include "configurator/shell/workspace.h"
 #include "configurator/pgn/pgn_database.h"
 
@@ -26,8 +27,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", workspace.error.c_str());
         return 2;
     }
-    const std::filesystem::path folder =
-        workspace.folder ? *workspace.folder : std::filesystem::path(QApplication::applicationDirPath().toStdString());
+    QApplication::setApplicationName(QStringLiteral("Orchestor"));
+    const std::filesystem::path folder = workspace.folder ? *workspace.folder : workspace_without_option();
 
     const MakerSite::Setting maker = MakerSite::from_settings(arguments, std::getenv(MakerSite::Environment_Variable));
     if (!maker.error.empty()) {

@@ -101,15 +101,26 @@ bool LangTable::Load_Lang_File(const fs::path& file)
 
 void Load_Language(LangTable& table, std::string& language, const fs::path& language_folder)
 {
+    Load_Language(table, language, std::vector<fs::path>{language_folder});
+}
+
+void Load_Language(LangTable& table, std::string& language, const std::vector<fs::path>& language_folders)
+{
+    const auto first_file = [&](const std::string& name) -> std::optional<fs::path> {
+        for (const fs::path& folder : language_folders) {
+            std::error_code ec;
+            const auto file = find_entry_ci(folder, name);
+            if (file && fs::is_regular_file(*file, ec)) return file;
+        }
+        return std::nullopt;
+    };
     table.Default_Lang_Table();
     // The name comes from the settings file: it names a file in the folder, never a path.
     const bool plain_name = language.find_first_of("/\\") == std::string::npos;
-    const auto file = plain_name ? find_entry_ci(language_folder, language + ".lng") : std::nullopt;
-    if (file && fs::is_regular_file(*file)) {
+    if (const auto file = plain_name ? first_file(language + ".lng") : std::nullopt) {
         table.Load_Lang_File(*file);
         return;
     }
     language = "English";
-    if (const auto english = find_entry_ci(language_folder, "English.lng"))
-        table.Load_Lang_File(*english);
+    if (const auto english = first_file("English.lng")) table.Load_Lang_File(*english);
 }

@@ -37,3 +37,7 @@ private:
 // present, corrects the defaults.
 void Load_Language(LangTable& table, std::string& language,
                    const std::filesystem::path& language_folder);
+// The same over several folders: each file is taken from the first folder
+// that holds it (the workspace's LANGUAGE before the shipped one).
+void Load_Language(LangTable& table, std::string& language,
+                   const std::vector<std::filesystem::path>& language_folders);

@@ -49,6 +49,10 @@ struct AppState {
 
     bool project_open() const { return !Proj_Path.empty(); }
     const std::filesystem::path& program_folder() const { return Path_Program.empty() ? Path_Exe : Path_Program; }
+    // Where language files and flags are looked for, first match first: the
+    // workspace's LANGUAGE, then the one shipped in the program's folder (a
+    // read-only install keeps its shipped languages there).
+    std::vector<std::filesystem::path> language_folders() const;
     const std::string& text(int index) const { return Lang_Table.text(index); }
 
     // Recomputes the three project file paths from Proj_Path.

@@ -3,6 +3,7 @@
 #include "common/path_ci.h"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -25,6 +26,15 @@ bool offered(const fs::directory_entry& entry)
     return (perms & fs::perms::owner_read) != fs::perms::none && (perms & fs::perms::owner_write) != fs::perms::none;
 }
 
+// Case-blind order; names that differ only in case keep a fixed order.
+void sort_names(std::vector<std::string>& names)
+{
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string la = lower(a), lb = lower(b);
+        return la != lb ? la < lb : a < b;
+    });
+}
+
 } // namespace
 
 std::vector<std::string> list_language_files(const fs::path& folder)
@@ -38,11 +48,20 @@ std::vector<std::string> list_language_files(const fs::path& folder)
         if (name.size() <= 4 || lower(name.substr(name.size() - 4)) != ".lng") continue;
         if (offered(entry)) names.push_back(name);
     }
-    // Case-blind order; names that differ only in case keep a fixed order.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = lower(a), lb = lower(b);
-        return la != lb ? la < lb : a < b;
-    });
+    sort_names(names);
+    return names;
+}
+
+std::vector<std::string> list_language_files(const std::vector<fs::path>& folders)
+{
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const fs::path& folder : folders) {
+        std::vector<std::string> here = list_language_files(folder);
+        for (std::string& name : here)
+            if (seen.insert(lower(name)).second) names.push_back(std::move(name));
+    }
+    sort_names(names);
     return names;
 }
 
@@ -63,12 +82,14 @@ LangPage lang_page(int count, int num_page)
     return page;
 }
 
-std::optional<fs::path> flag_picture(const fs::path& folder, const std::string& name)
+std::optional<fs::path> flag_picture(const std::vector<fs::path>& folders, const std::string& name)
 {
     for (const std::string& file : {name + ".bmp", std::string("DefaultFlag.bmp")}) {
-        if (const auto found = find_entry_ci(folder, file)) {
-            std::error_code ec;
-            if (fs::is_regular_file(*found, ec)) return found;
+        for (const fs::path& folder : folders) {
+            if (const auto found = find_entry_ci(folder, file)) {
+                std::error_code ec;
+                if (fs::is_regular_file(*found, ec)) return found;
+            }
         }
     }
     return std::nullopt;

@@ -12,6 +12,10 @@
 // out, as a read-only file is elsewhere; the mode bits decide, not the
 // caller's rights, so the rule holds for root too.
 std::vector<std::string> list_language_files(const std::filesystem::path& folder);
+// The same over several folders (the workspace's LANGUAGE, then the shipped
+// one): a name offered by an earlier folder hides the same name, in any
+// case, further on.
+std::vector<std::string> list_language_files(const std::vector<std::filesystem::path>& folders);
 
 // The language name of a listed file: its name less the last four characters.
 std::string language_name(const std::string& file_name);
@@ -27,5 +31,11 @@ struct LangPage {
 inline constexpr int Lang_Slots = 6;
 LangPage lang_page(int count, int num_page);
 
-// The flag picture of a language: <name>.bmp, else DefaultFlag.bmp, else none.
-std::optional<std::filesystem::path> flag_picture(const std::filesystem::path& folder, const std::string& name);
+// The flag picture of a language: <name>.bmp, else DefaultFlag.bmp, else
+// none; each from the first of the folders that holds it.
+std::optional<std::filesystem::path> flag_picture(const std::vector<std::filesystem::path>& folders,
+                                                  const std::string& name);
+inline std::optional<std::filesystem::path> flag_picture(const std::filesystem::path& folder, const std::string& name)
+{
+    return flag_picture(std::vector<std::filesystem::path>{folder}, name);
+}

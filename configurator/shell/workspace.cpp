@@ -3,6 +3,8 @@
 #include "common/path_ci.h"
 #include "configurator/shell/project_names.h"
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 WorkspaceArgument parse_workspace_argument(const std::vector<std::string>& arguments)
@@ -32,6 +34,21 @@ WorkspaceArgument parse_workspace_argument(const std::vector<std::string>& argum
 fs::path settings_file_of(const AppState& state)
 {
     return state.Path_Exe / "Orchestor.xml";
+}
+
+bool folder_writable(const fs::path& folder)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::status(folder, ec);
+    if (ec || !fs::is_directory(st)) return false;
+    if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return false;
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+fs::path default_workspace(const fs::path& program_folder, const fs::path& user_data_folder)
+{
+    if (folder_writable(program_folder) || user_data_folder.empty()) return program_folder;
+    return user_data_folder;
 }
 
 void prepare_workspace(AppState& state, const fs::path& workspace)
@@ -79,7 +96,7 @@ SettingsLoadResult start_workspace(AppState& state, const fs::path& workspace)
     prepare_workspace(state, workspace);
     state.Conf_Settings.projectname.clear();
     const SettingsLoadResult loaded = Load_Setting(settings_file_of(state), state.Conf_Settings);
-    Load_Language(state.Lang_Table, state.Conf_Settings.language, state.Path_Language);
+    Load_Language(state.Lang_Table, state.Conf_Settings.language, state.language_folders());
     decide_open_project(state);
     state.SL_Copy_Row.clear();
     return loaded;

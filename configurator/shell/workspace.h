@@ -20,6 +20,18 @@ WorkspaceArgument parse_workspace_argument(const std::vector<std::string>& argum
 
 std::filesystem::path settings_file_of(const AppState& state);
 
+// Whether the program's folder can hold the workspace: its owner write bit
+// is set and this user may write there. The mode bits decide as they do for
+// read-only language files, so a folder without write bits counts as
+// read-only for root too; access() adds what the bits alone cannot tell (a
+// folder of another owner, a read-only mount).
+bool folder_writable(const std::filesystem::path& folder);
+
+// The workspace when no --workspace is given: the program's folder, or the
+// user's data folder when the program's folder is read-only (an install).
+std::filesystem::path default_workspace(const std::filesystem::path& program_folder,
+                                        const std::filesystem::path& user_data_folder);
+
 // Sets Path_Exe and the three folder paths, and creates each missing folder
 // one level deep; a folder that cannot be made is left to fail later where
 // it is needed. A missing workspace folder itself is created with its parents.

@@ -88,6 +88,9 @@ TFAbout::TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent)
     LbButton1_->setGeometry(32, 115, 81, 25);
     connect(LbButton1_, &QPushButton::clicked, this, &QDialog::accept);
 
+    L_Workspace_ = label(this, "L_Workspace", 32, 150);
+    L_Workspace_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     FormShow();
 }
 
@@ -104,7 +107,24 @@ void TFAbout::FormShow()
     Label10_->setText(QString::fromLatin1(Own_Version));
     Label12_->setText(QStringLiteral("MN40918"));
     for (QLabel* l : {Label2_, Label9_, Label10_, Label12_}) l->adjustSize();
-    setFixedSize(406, 148);
+    if (workspace_.isEmpty()) {
+        L_Workspace_->hide();
+        setFixedSize(406, 148);
+        return;
+    }
+    // A long path is shortened in its middle; the tooltip keeps it whole.
+    const QString text = QStringLiteral("Workspace : ") + workspace_;
+    L_Workspace_->setText(L_Workspace_->fontMetrics().elidedText(text, Qt::ElideMiddle, 406 - 2 * 32));
+    L_Workspace_->setToolTip(workspace_);
+    L_Workspace_->adjustSize();
+    L_Workspace_->show();
+    setFixedSize(406, 172);
+}
+
+void TFAbout::set_workspace(const std::filesystem::path& workspace)
+{
+    workspace_ = qs(workspace.string());
+    FormShow();
 }
 
 bool TFAbout::eventFilter(QObject* watched, QEvent* event)

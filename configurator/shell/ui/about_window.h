@@ -2,6 +2,8 @@
 #include "configurator/shell/maker_site.h"
 #include "configurator/shell/ui/configurator_window.h"
 
+#include <filesystem>
+
 class QLabel;
 class QPushButton;
 class Dialogs;
@@ -17,6 +19,9 @@ public:
     void Set_Lang() override {}
 
     void FormShow();
+    // The workspace in use, shown on a line of its own below the box's
+    // described content (the box grows by that line).
+    void set_workspace(const std::filesystem::path& workspace);
     // Image2 and Label4: the maker's home page in the browser.
     void open_home_page();
 
@@ -34,4 +39,6 @@ private:
     QLabel* Label10_ = nullptr;
     QLabel* Label12_ = nullptr;
     QPushButton* LbButton1_ = nullptr;
+    QLabel* L_Workspace_ = nullptr;
+    QString workspace_;
 };

@@ -23,7 +23,9 @@ ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem:
     ProgramWindows windows;
     windows.FNew_Project = new TFNew_Project(state, dialogs, main);
     windows.FOpenConf = new TFOpenConf(state, main);
-    windows.FAbout = new TFAbout(dialogs, site, main);
+    auto* about = new TFAbout(dialogs, site, main);
+    about->set_workspace(state.Path_Exe);
+    windows.FAbout = about;
     windows.FSoftOptions = new TFSoftOptions(state, dialogs, checker, site, [main] { main->Change_Language(); }, main);
     windows.FParGen = new TFParGen(state, dialogs, main);
     windows.FReceive_NMEA2000_Frame = new TFReceive_NMEA2000_Frame(state, dialogs, main);

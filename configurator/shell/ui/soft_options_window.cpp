@@ -165,7 +165,7 @@ void TFSoftOptions::FormShow()
 void TFSoftOptions::Create_Lang_List()
 {
     SL_Languages.clear();
-    for (const std::string& name : list_language_files(state_.Path_Language)) SL_Languages << qs(name);
+    for (const std::string& name : list_language_files(state_.language_folders())) SL_Languages << qs(name);
     Show_Page = 1;
     Update_Lang_Page(1);
 }
@@ -192,7 +192,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         if (!used) continue;
         const std::string name = language_name(SL_Languages[page.first + k].toStdString());
         L_L_[k]->setText(qs(name));
-        const auto picture = flag_picture(state_.Path_Language, name);
+        const auto picture = flag_picture(state_.language_folders(), name);
         I_L_[k]->setProperty("picture", picture ? qs(picture->string()) : QString());
         if (picture) {
             I_L_[k]->setPixmap(QPixmap(qs(picture->string())));
@@ -234,7 +234,7 @@ void TFSoftOptions::LangClick(int slot)
     // The table follows the pick at once; the setting itself changes only
     // with OK, so Load_Language works on a copy of it.
     std::string language = name;
-    Load_Language(state_.Lang_Table, language, state_.Path_Language);
+    Load_Language(state_.Lang_Table, language, state_.language_folders());
     if (change_language_) change_language_();
     else Set_Lang();
     L_Sel_Lang_->setText(tr_text(304) + qs(Language_In_Use));
