@@ -112,3 +112,13 @@ function(orch_qtests)
     endforeach()
   endforeach()
 endfunction()
+
+# orch_drawing_test(name script folder) : a unit test that the committed
+# pictures in folder are exactly what scripts/<script> draws.
+function(orch_drawing_test name script folder)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/${script} --check ${folder})
+    set_tests_properties(${name} PROPERTIES LABELS unit)
+  endif()
+endfunction()
