@@ -47,7 +47,9 @@ bool folder_writable(const fs::path& folder)
 
 fs::path default_workspace(const fs::path& program_folder, const fs::path& user_data_folder)
 {
-    if (folder_writable(program_folder) || user_data_folder.empty()) return program_folder;
+    if (user_data_folder.empty()) return program_folder;
+    std::error_code ec;
+    if (folder_writable(program_folder) && !fs::exists(program_folder / Installed_Marker, ec)) return program_folder;
     return user_data_folder;
 }
 

@@ -27,8 +27,13 @@ std::filesystem::path settings_file_of(const AppState& state);
 // folder of another owner, a read-only mount).
 bool folder_writable(const std::filesystem::path& folder);
 
+// A file the install lays into the program folder. A folder holding it is
+// never a workspace, even where it can be written (root, or an install under
+// the user's own prefix): packaged files stay apart from the user's data.
+inline constexpr const char* Installed_Marker = "INSTALLED";
+
 // The workspace when no --workspace is given: the program's folder, or the
-// user's data folder when the program's folder is read-only (an install).
+// user's data folder when the program's folder is read-only or installed.
 std::filesystem::path default_workspace(const std::filesystem::path& program_folder,
                                         const std::filesystem::path& user_data_folder);
 

@@ -36,6 +36,11 @@ TEST(InstalledWorkspace, ReadOnlyProgramFolderSendsTheWorkspaceToTheUsersDataFol
         // No data folder known (no HOME): the program folder, whose writes then fail where they are needed.
         EXPECT_EQ(default_workspace(dir / "program", {}), dir / "program");
     }
+    // An installed folder that root (or its owner) could write is no workspace either.
+    spit(dir / "program" / Installed_Marker, "installed");
+    EXPECT_TRUE(folder_writable(dir / "program"));
+    EXPECT_EQ(default_workspace(dir / "program", data), data);
+    EXPECT_EQ(default_workspace(dir / "program", {}), dir / "program");
     EXPECT_FALSE(folder_writable(dir / "absent"));
     spit(dir / "file", "x");
     EXPECT_FALSE(folder_writable(dir / "file"));
