@@ -14,14 +14,14 @@ void Bootloader::Send_CAN_Frames(std::size_t Num_Byte)
     const std::vector<std::string> lines = command_frame_lines(Buff_Ser, std::min<std::size_t>(Num_Byte, 999));
     link_.discard_both();
     const bool scheduled = pace_ && !pace_->described();
-    auto due = std::chrono::steady_clock::now();
+    auto due = link_.clock().now();
     auto wait_turn = [&] {
         if (!scheduled) {
             link_.pause(gap);
             return;
         }
         due += gap;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = link_.clock().now();
         if (due > now) link_.pause(std::chrono::duration_cast<std::chrono::microseconds>(due - now));
     };
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
@@ -32,7 +32,7 @@ void Bootloader::Send_CAN_Frames(std::size_t Num_Byte)
     // Anything that came in while the text went out is not the answer.
     link_.discard_input();
     link_.write_raw(lines.back());
-    sent_at_ = std::chrono::steady_clock::now();
+    sent_at_ = link_.clock().now();
 }
 
 void Bootloader::Write_Read_Command(std::uint8_t tipo_memoria, std::uint32_t indice_memoria,
@@ -61,7 +61,7 @@ std::string Bootloader::collect(const ConverterLink::Completion& complete)
     std::string text = link_.answer_wait(complete, t.silence_quiet_polls, empty_limit,
                                          t.silence_poll_limit, t.silence_buffer);
     last_answer_complete = complete(text);
-    last_answer_time = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - sent_at_);
+    last_answer_time = std::chrono::duration_cast<std::chrono::microseconds>(link_.clock().now() - sent_at_);
     return text;
 }
 

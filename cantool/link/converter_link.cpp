@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <thread>
 
 #include "cantool/link/converter_text.h"
 #include "cantool/link/trace.h"
 
-ConverterLink::ConverterLink(SerialPort& port, const Timing& timing, const std::atomic<bool>* cancel)
-    : port_(port), timing_(timing), cancel_(cancel)
+ConverterLink::ConverterLink(SerialPort& port, const Timing& timing, const std::atomic<bool>* cancel,
+                             LinkClock& clock)
+    : port_(port), timing_(timing), cancel_(cancel), clock_(clock)
 {
 }
 
@@ -20,12 +20,12 @@ void ConverterLink::check_cancel() const
 void ConverterLink::pause(std::chrono::microseconds duration)
 {
     // In short slices, so that a stop request does not wait out a 3 s pause.
-    const auto end = std::chrono::steady_clock::now() + duration;
+    const auto end = clock_.now() + duration;
     for (;;) {
         check_cancel();
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = clock_.now();
         if (now >= end) return;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, Timing::ms{10}));
+        clock_.sleep_for(std::min<LinkClock::duration>(end - now, Timing::ms{10}));
     }
 }
 
@@ -169,7 +169,7 @@ std::string ConverterLink::answer_wait(const Completion& complete, int quiet_pol
 {
     using namespace std::chrono;
     const auto poll = duration_cast<microseconds>(timing_.poll_pause);
-    const auto deadline = steady_clock::now() + std::max(1, poll_limit) * std::max(poll, microseconds(1000));
+    const auto deadline = clock_.now() + std::max(1, poll_limit) * std::max(poll, microseconds(1000));
     std::string text;
     std::size_t total = 0;
     int empty_polls = 0;
@@ -184,7 +184,7 @@ std::string ConverterLink::answer_wait(const Completion& complete, int quiet_pol
             if (complete && complete(text)) return text;
         }
         if ((quiet_polls > 0 && total > 0 && empty_polls >= quiet_polls) || empty_polls > empty_limit ||
-            steady_clock::now() >= deadline)
+            clock_.now() >= deadline)
             return text;
         // Wakes the moment input arrives; a whole poll without any is an empty poll.
         if (!port_.wait_readable(poll)) ++empty_polls;

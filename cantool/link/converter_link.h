@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cantool/link/link_clock.h"
 #include "cantool/link/serial_port.h"
 #include "cantool/link/timing.h"
 
@@ -23,9 +24,13 @@ public:
 // link (the worker that owns the port).
 class ConverterLink {
 public:
-    ConverterLink(SerialPort& port, const Timing& timing, const std::atomic<bool>* cancel = nullptr);
+    // The waits and pauses take their time from `clock` (the port's own
+    // wait_readable() from the port).
+    ConverterLink(SerialPort& port, const Timing& timing, const std::atomic<bool>* cancel = nullptr,
+                  LinkClock& clock = steady_link_clock());
 
     const Timing& timing() const { return timing_; }
+    LinkClock& clock() const { return clock_; }
     // Every line sent and every piece received goes to the trace as well.
     void set_trace(Trace* trace) { trace_ = trace; }
     Trace* trace() const { return trace_; }
@@ -77,6 +82,7 @@ private:
     SerialPort& port_;
     Timing timing_;
     const std::atomic<bool>* cancel_;
+    LinkClock& clock_;
     Trace* trace_ = nullptr;
     long stray_reports_ = 0;
 };

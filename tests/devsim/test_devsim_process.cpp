@@ -1,15 +1,47 @@
-#include "devsim/devsim_process.h"
 #include "devsim/protocol_lines.h"
+#include "support/child_process.h"
+#include "support/devsim_process.h"
+#include "support/pty.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <random>
+#include <thread>
 
 namespace {
 
 using namespace devsim_test;
 namespace fs = std::filesystem;
+using Ms = std::chrono::milliseconds;
+constexpr Ms kDeadline{15000};
+
+// devsim with these arguments, as a program: nothing waited for.
+std::unique_ptr<ChildProcess> devsim(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{devsim_exe().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<ChildProcess>(argv);
+}
+
+// Reads until `count` reports arrived (or the deadline), then for a short
+// quiet spell so surplus output would be seen too.
+std::string read_reports(Pty& port, std::size_t count, Ms quiet = Ms(150))
+{
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    auto complete = [&] {
+        std::size_t n = 0;
+        for (auto at = got.find("PR="); at != std::string::npos; at = got.find("PR=", at + 3))
+            if (got.find('\n', at) != std::string::npos) ++n;
+        return n;
+    };
+    while (complete() < count && std::chrono::steady_clock::now() < end) port.read_some(got, Ms(100));
+    while (port.read_some(got, quiet)) {
+    }
+    return got;
+}
 
 class DevsimRun : public ::testing::Test {
 protected:
@@ -17,24 +49,24 @@ protected:
     fs::path link = dir / "ttyDEVSIM";
     fs::path dumps = dir / "dumps";
 
-    std::unique_ptr<DevsimProcess> start(std::vector<std::string> extra = {})
+    std::unique_ptr<ChildProcess> start(std::vector<std::string> extra = {})
     {
         std::vector<std::string> args{"--link", link.string(), "--dump-dir", dumps.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        auto p = std::make_unique<DevsimProcess>(args);
+        auto p = devsim(args);
         EXPECT_EQ(p->line(), "devsim ready " + link.string());
         return p;
     }
 
-    static void enter_boot(PtyPort& port)
+    static void enter_boot(Pty& port)
     {
         ASSERT_TRUE(port.write(setup_lines("0003D090") + boot_request_lines() + kFastRate));
     }
 
-    static std::vector<Report> command(PtyPort& port, const std::string& text, std::size_t expected)
+    static std::vector<Report> command(Pty& port, const std::string& text, std::size_t expected)
     {
         EXPECT_TRUE(port.write(command_lines(text)));
-        return reports(port.read_reports(expected));
+        return reports(read_reports(port, expected));
     }
 };
 
@@ -49,7 +81,7 @@ TEST_F(DevsimRun, ReadyLineNamesASymlinkToAPseudoTerminal)
 TEST_F(DevsimRun, WritesAndReadsThroughThePortAndDumpsOnSigusr1)
 {
     auto p = start({"--protection", "0000ABCD"});
-    PtyPort port(link);
+    Pty port(link);
     ASSERT_TRUE(port.ok());
     enter_boot(port);
     const auto in_boot = command(port, "00000000500000", 2);
@@ -80,7 +112,7 @@ TEST_F(DevsimRun, WritesAndReadsThroughThePortAndDumpsOnSigusr1)
 TEST_F(DevsimRun, GarbageAndEndlessLinesDoNotStopIt)
 {
     auto p = start();
-    PtyPort port(link);
+    Pty port(link);
     std::mt19937 random(40918);
     std::string garbage(200000, '\0');
     for (auto& c : garbage) c = static_cast<char>(random());
@@ -106,7 +138,7 @@ TEST_P(Ending, RemovesTheLinkDumpsAndExitsCleanly)
 {
     auto p = start();
     {
-        PtyPort port(link);
+        Pty port(link);
         enter_boot(port);
         command(port, write_text(0x78100, "0B", std::vector<std::uint8_t>(12, 0x5A)), 1);
     }
@@ -144,16 +176,16 @@ TEST_F(DevsimRun, StaleLinkIsReplacedButOtherFilesAreLeftAlone)
     }
     fs::remove(link);
     spit(link, "user data");
-    DevsimProcess refused({"--link", link.string()});
-    EXPECT_EQ(refused.line(), std::nullopt);
-    EXPECT_EQ(refused.wait_exit(), 1);
+    auto refused = devsim({"--link", link.string()});
+    EXPECT_EQ(refused->line(), std::nullopt);
+    EXPECT_EQ(refused->wait_exit(), 1);
     EXPECT_EQ(slurp(link), "user data");
 }
 
 TEST_F(DevsimRun, CloseAfterHangsUpThePortAfterThatCommand)
 {
     auto p = start({"--close-after", "2"});
-    PtyPort port(link);
+    Pty port(link);
     enter_boot(port);
     EXPECT_EQ(command(port, "00000000500000", 2).size(), 2u);
     ASSERT_TRUE(port.write(command_lines("00000000500000")));
@@ -175,8 +207,7 @@ TEST_F(DevsimRun, WrongCommandLineExitsWithStatus2)
                                           std::vector<std::string>{"--tx-queue", "4"},
                                           std::vector<std::string>{"--wire", "--rx-fifo", "0"}}) {
         args.insert(args.end(), {"--link", link.string()});
-        DevsimProcess p(args);
-        EXPECT_EQ(p.wait_exit(), 2) << args[0];
+        EXPECT_EQ(devsim(args)->wait_exit(), 2) << args[0];
         EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
     }
 }
@@ -184,7 +215,7 @@ TEST_F(DevsimRun, WrongCommandLineExitsWithStatus2)
 TEST_F(DevsimRun, WithTheWireModelTheRoadIsTheSameAndTheCountersTellTheBusTime)
 {
     auto p = start({"--wire", "--tx-queue", "8", "--rx-fifo", "1"});
-    PtyPort port(link);
+    Pty port(link);
     ASSERT_TRUE(port.ok());
     enter_boot(port);
     // Seven frames in one burst, four of them at 250 kbit/s: the queue of 8
@@ -219,15 +250,14 @@ TEST_F(DevsimRun, WithTheWireModelTheRoadIsTheSameAndTheCountersTellTheBusTime)
 TEST_F(DevsimRun, LimitsArePrintedForAnImage)
 {
     spit(dir / "image.bin", std::string(1000, '\x5A'));
-    DevsimProcess p({"--limits", (dir / "image.bin").string(), "--flash-us", "0"});
-    const auto write = p.line();
-    const auto read = p.line();
-    EXPECT_EQ(p.wait_exit(), 0);
+    auto p = devsim({"--limits", (dir / "image.bin").string(), "--flash-us", "0"});
+    const auto write = p->line();
+    const auto read = p->line();
+    EXPECT_EQ(p->wait_exit(), 0);
     ASSERT_TRUE(write && read);
     EXPECT_EQ(write->rfind("write bytes=1000 blocks=16 bare_us=", 0), 0u) << *write;
     EXPECT_EQ(read->rfind("read bytes=1000 blocks=16 bare_us=", 0), 0u) << *read;
-    DevsimProcess missing({"--limits", (dir / "none.bin").string()});
-    EXPECT_EQ(missing.wait_exit(), 1);
+    EXPECT_EQ(devsim({"--limits", (dir / "none.bin").string()})->wait_exit(), 1);
 }
 
 } // namespace
@@ -237,11 +267,11 @@ namespace {
 TEST_F(DevsimRun, DelayedAnswersComeNoSoonerThanTheDelay)
 {
     auto p = start({"--delay-ms", "300"});
-    PtyPort port(link);
+    Pty port(link);
     enter_boot(port);
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(port.write(command_lines("00000000500000")));
-    const auto answer = reports(port.read_reports(2, Ms(50)));
+    const auto answer = reports(read_reports(port, 2, Ms(50)));
     EXPECT_GE(std::chrono::steady_clock::now() - sent, Ms(300));
     EXPECT_EQ(answer.size(), 2u);
 }

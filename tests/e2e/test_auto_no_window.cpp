@@ -57,7 +57,7 @@ TEST_P(AutoNoWindow, LinesExitStatusAndDevice)
     if (c.firmware_present) spit(firmware, firmware_bytes);
     if (c.project_present) spit(bank, bank_bytes);
 
-    e2e::Simulator sim(dir.path(), c.devsim);
+    DevsimProcess sim(dir.path(), c.devsim);
     std::vector<std::string> argv = {e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string()};
     argv.insert(argv.end(), c.items.begin(), c.items.end());
     // "master" in lower case: the tool finds MASTER whatever its case.
@@ -65,9 +65,9 @@ TEST_P(AutoNoWindow, LinesExitStatusAndDevice)
     argv.push_back(bank.string());
     argv.insert(argv.end(), c.options.begin(), c.options.end());
 
-    e2e::Child tool(argv);
+    ChildProcess tool(argv);
     const int status = tool.wait_exit(180s);
-    ASSERT_TRUE(sim.finish());
+    ASSERT_EQ(sim.stop(), 0);
     const std::string& out = tool.output();
     EXPECT_EQ(status, c.exit) << out;
     for (const auto& line : c.lines) EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
@@ -81,12 +81,12 @@ TEST_P(AutoNoWindow, LinesExitStatusAndDevice)
     EXPECT_EQ(e2e::read_back_files(bank.parent_path()), 0);
 
     if (!c.check_memory) return;
-    const std::string fw = sim.dump("firmware.bin");
+    const std::string fw = sim.dumped("firmware.bin");
     if (c.firmware_in_device) {
         ASSERT_GE(fw.size(), kFirmwareSize);
         EXPECT_TRUE(same_bytes(fw.substr(0, kFirmwareSize), firmware_bytes));
         EXPECT_TRUE(same_bytes(fw.substr(kFirmwareSize), std::string(fw.size() - kFirmwareSize, '\0')));
-        const std::string record = sim.dump("fw_record.bin");
+        const std::string record = sim.dumped("fw_record.bin");
         ASSERT_EQ(record.size(), 12u);
         EXPECT_EQ(e2e::le32(record, 0), 0x8000u);
         EXPECT_EQ(e2e::le32(record, 4), 0x8000u + kFirmwareSize);
@@ -94,7 +94,7 @@ TEST_P(AutoNoWindow, LinesExitStatusAndDevice)
     } else {
         EXPECT_TRUE(fw.empty());
     }
-    const std::string config = sim.dump("config.bin");
+    const std::string config = sim.dumped("config.bin");
     EXPECT_TRUE(same_bytes(config, c.config_in_device ? bank_bytes : std::string(4096, '\xFF')));
 
 }
@@ -144,30 +144,30 @@ TEST(AutoNoWindowPacing, DescribedTimingWritesBothImages)
     fs::create_directories(dir / "MASTER");
     spit(dir / "MASTER" / "sim40918.sim", fw);
     spit(dir / "bank.bin", cfg);
-    e2e::Simulator sim(dir.path(), {});
-    e2e::Child tool({e2e::bin("CAN_40918_Update"), sim.link().string(), "8", "FW", "FR", "PW", "NO",
+    DevsimProcess sim(dir.path(), {});
+    ChildProcess tool({e2e::bin("CAN_40918_Update"), sim.link().string(), "8", "FW", "FR", "PW", "NO",
                      (dir / "MASTER" / "sim40918.sim").string(), (dir / "bank.bin").string(), "--no-window"});
     const int status = tool.wait_exit(300s);
-    ASSERT_TRUE(sim.finish());
+    ASSERT_EQ(sim.stop(), 0);
     EXPECT_EQ(status, 0) << tool.output();
     EXPECT_NE(tool.output().find("FIRMWARE : OK\n"), std::string::npos) << tool.output();
     EXPECT_NE(tool.output().find("PROJECT : OK\n"), std::string::npos) << tool.output();
-    EXPECT_TRUE(same_bytes(sim.dump("firmware.bin").substr(0, fw.size()), fw));
-    EXPECT_TRUE(same_bytes(sim.dump("config.bin"), cfg));
+    EXPECT_TRUE(same_bytes(sim.dumped("firmware.bin").substr(0, fw.size()), fw));
+    EXPECT_TRUE(same_bytes(sim.dumped("config.bin"), cfg));
     EXPECT_EQ(sim.counters().at("go_to_app"), 1);
 }
 
 TEST(AutoNoWindowCommandLine, HelpUsageAndNothingToDo)
 {
-    e2e::Child help({e2e::bin("CAN_40918_Update"), "--help"});
+    ChildProcess help({e2e::bin("CAN_40918_Update"), "--help"});
     EXPECT_EQ(help.wait_exit(30s), 0);
     EXPECT_NE(help.output().find("--no-window"), std::string::npos);
     EXPECT_NE(help.output().find("device not found"), std::string::npos);
 
-    e2e::Child bad({e2e::bin("CAN_40918_Update"), "--no-window", "--timing-nonsense=3", "COM3", "8", "FW"});
+    ChildProcess bad({e2e::bin("CAN_40918_Update"), "--no-window", "--timing-nonsense=3", "COM3", "8", "FW"});
     EXPECT_EQ(bad.wait_exit(30s), 64);
 
-    e2e::Child idle({e2e::bin("CAN_40918_Update"), "--no-window", "COM3", "8", "NO", "FR", "NO", "PR"});
+    ChildProcess idle({e2e::bin("CAN_40918_Update"), "--no-window", "COM3", "8", "NO", "FR", "NO", "PR"});
     EXPECT_EQ(idle.wait_exit(30s), 64);
 }
 
@@ -185,15 +185,15 @@ TEST(TsanAutoSequence, InProcessRunWritesBothImages)
     const std::string fw = e2e::pattern_bytes(130, 41), cfg = e2e::pattern_bytes(4096, 42);
     spit(dir / "fw.sim", fw);
     spit(dir / "bank.bin", cfg);
-    e2e::Simulator sim(dir.path(), {});
+    DevsimProcess sim(dir.path(), {});
     const auto cl = read_command_line({sim.link().string(), "8", "FW", "FR", "PW", "PR", (dir / "fw.sim").string(),
                                        (dir / "bank.bin").string(), "--fast"});
     std::ostringstream out, err;
     EXPECT_EQ(run_without_window(cl, out, err), 0) << out.str() << err.str();
     EXPECT_TRUE(err.str().empty()) << err.str();
-    ASSERT_TRUE(sim.finish());
-    EXPECT_EQ(sim.dump("firmware.bin").substr(0, fw.size()), fw);
-    EXPECT_TRUE(sim.dump("config.bin") == cfg);
+    ASSERT_EQ(sim.stop(), 0);
+    EXPECT_EQ(sim.dumped("firmware.bin").substr(0, fw.size()), fw);
+    EXPECT_TRUE(sim.dumped("config.bin") == cfg);
     EXPECT_EQ(e2e::read_back_files(dir.path()), 0);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 int run(const std::vector<std::string>& argv, std::string* out = nullptr)
 {
-    e2e::Child child(argv);
+    ChildProcess child(argv);
     const int status = child.wait_exit(180s);
     if (out) *out = child.output();
     return status;
@@ -40,7 +40,7 @@ TEST(ConfigRoundTrip, WriteReadImportCompileGivesTheSameImage)
     const fs::path firmware = dir / "MASTER" / "sim40918.sim";
     fs::create_directories(firmware.parent_path());
     spit(firmware, e2e::pattern_bytes(1000, 3));
-    e2e::Simulator sim(dir.path(), {});
+    DevsimProcess sim(dir.path(), {});
     std::string out;
     ASSERT_EQ(run({e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "8", "NO", "NO", "PW", "NO",
                    firmware.string(), bank.string(), "--fast"},
@@ -53,7 +53,7 @@ TEST(ConfigRoundTrip, WriteReadImportCompileGivesTheSameImage)
                   &out),
               0)
         << out;
-    ASSERT_TRUE(sim.finish());
+    ASSERT_EQ(sim.stop(), 0);
     ASSERT_EQ(slurp(read), original) << "what the device holds";
 
     const fs::path workspace = dir / "workspace";

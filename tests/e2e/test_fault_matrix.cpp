@@ -57,7 +57,7 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
     const std::string fw = e2e::pattern_bytes(row.firmware, 21), cfg = e2e::pattern_bytes(row.config, 22);
     spit(dir / "fw.sim", fw);
     spit(dir / "bank.bin", cfg);
-    e2e::Simulator sim(dir.path(), row.devsim);
+    DevsimProcess sim(dir.path(), row.devsim);
 
     AutoRequest rq;
     rq.Com_Port = sim.link().string();
@@ -85,7 +85,7 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
     worker.reset();
     held.reset();
     trace.reset();
-    ASSERT_TRUE(sim.finish());
+    ASSERT_EQ(sim.stop(), 0);
 
     std::string all_notices;
     for (const auto& n : notices) all_notices += n + "\n";
@@ -98,9 +98,9 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
         EXPECT_EQ(c.at("frames_sent") + c.at("frames_not_sent"), 0);
     }
     if (row.exact) {
-        EXPECT_EQ(sim.dump("firmware.bin").substr(0, fw.size()), fw);
-        EXPECT_EQ(sim.dump("config.bin").substr(0, cfg.size()), cfg);
-        EXPECT_EQ(e2e::le32(sim.dump("fw_record.bin"), 8), e2e::byte_sum(fw));
+        EXPECT_EQ(sim.dumped("firmware.bin").substr(0, fw.size()), fw);
+        EXPECT_EQ(sim.dumped("config.bin").substr(0, cfg.size()), cfg);
+        EXPECT_EQ(e2e::le32(sim.dumped("fw_record.bin"), 8), e2e::byte_sum(fw));
     }
     EXPECT_EQ(e2e::read_back_files(dir.path()), 0);
     if (!row.trace_has.empty()) EXPECT_NE(slurp(dir / "trace.txt").find(row.trace_has), std::string::npos);

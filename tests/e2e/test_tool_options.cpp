@@ -23,23 +23,23 @@ protected:
     }
 
     // The tool with FW FR PW PR on the simulator's port and the given options.
-    int run_update(e2e::Simulator& sim, std::vector<std::string> options, std::string& output)
+    int run_update(DevsimProcess& sim, std::vector<std::string> options, std::string& output)
     {
         std::vector<std::string> argv = {e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "8",
                                          "FW", "FR", "PW", "PR", (dir / "fw.sim").string(), (dir / "bank.bin").string(),
                                          "--fast"};
         argv.insert(argv.end(), options.begin(), options.end());
-        e2e::Child tool(argv, true);
+        ChildProcess tool(argv, {ChildProcess::Errors::Merge});
         const int status = tool.wait_exit(120s);
         output = tool.output();
         return status;
     }
 
-    int run_read_config(e2e::Simulator& sim, const fs::path& out, std::string& output)
+    int run_read_config(DevsimProcess& sim, const fs::path& out, std::string& output)
     {
-        e2e::Child tool({e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "0", "--read-config",
-                         out.string(), "--fast"},
-                        true);
+        ChildProcess tool({e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "0", "--read-config",
+                          out.string(), "--fast"},
+                         {ChildProcess::Errors::Merge});
         const int status = tool.wait_exit(120s);
         output = tool.output();
         return status;
@@ -62,11 +62,11 @@ protected:
 
 TEST_F(ToolOptions, TraceHoldsEveryLineAndEveryRequestWithItsOutcome)
 {
-    e2e::Simulator sim(dir.path(), {"--drop-answer", "4"});
+    DevsimProcess sim(dir.path(), {"--drop-answer", "4"});
     std::string out;
     EXPECT_EQ(run_update(sim, {"--trace", (dir / "trace.txt").string()}, out), 0) << out;
     EXPECT_NE(out.find("Pace: described (1000 us per line)\n"), std::string::npos) << out;
-    ASSERT_TRUE(sim.finish());
+    ASSERT_EQ(sim.stop(), 0);
     const std::string trace = slurp(dir / "trace.txt");
     const std::regex entry(R"(\d{6}\.\d{6} [<>=] [^\n]*\n)");
     EXPECT_EQ(std::regex_replace(trace, entry, ""), "");
@@ -81,7 +81,7 @@ TEST_F(ToolOptions, TraceHoldsEveryLineAndEveryRequestWithItsOutcome)
 
 TEST_F(ToolOptions, BadValuesAreRefusedBeforeAnythingIsSent)
 {
-    e2e::Simulator sim(dir.path(), {});
+    DevsimProcess sim(dir.path(), {});
     std::string out;
     for (const char* pace : {"-3", "fast", "1e9", "99999999"}) {
         EXPECT_EQ(run_update(sim, {"--pace", pace}, out), 64) << pace;
@@ -89,31 +89,31 @@ TEST_F(ToolOptions, BadValuesAreRefusedBeforeAnythingIsSent)
     }
     EXPECT_EQ(run_update(sim, {"--trace", (dir / "no" / "trace.txt").string()}, out), 64);
     EXPECT_NE(out.find("trace.txt"), std::string::npos) << out;
-    ASSERT_TRUE(sim.finish());
+    ASSERT_EQ(sim.stop(), 0);
     EXPECT_EQ(sim.counters().at("setup_lines"), 0);
 }
 
 TEST_F(ToolOptions, AdaptivePaceEndsExactAndSaysWhereItSettled)
 {
-    e2e::Simulator sim(dir.path(), {"--corrupt-every", "7"});
+    DevsimProcess sim(dir.path(), {"--corrupt-every", "7"});
     std::string out;
     EXPECT_EQ(run_update(sim, {"--pace", "adaptive"}, out), 0) << out;
     EXPECT_NE(out.find("Pace: adaptive (now "), std::string::npos) << out;
-    ASSERT_TRUE(sim.finish());
-    EXPECT_TRUE(sim.dump("firmware.bin").substr(0, firmware.size()) == firmware);
-    EXPECT_TRUE(sim.dump("config.bin") == bank);
+    ASSERT_EQ(sim.stop(), 0);
+    EXPECT_TRUE(sim.dumped("firmware.bin").substr(0, firmware.size()) == firmware);
+    EXPECT_TRUE(sim.dumped("config.bin") == bank);
 }
 
 TEST_F(ToolOptions, ReadConfigGetsTheConfigurationBackAndChecksIt)
 {
-    e2e::Simulator sim(dir.path(), {"--baud-index", "7"});
+    DevsimProcess sim(dir.path(), {"--baud-index", "7"});
     std::string out;
     // Nothing written yet: unwritten memory reads FF, whose checksum does not hold.
     EXPECT_EQ(run_read_config(sim, dir / "blank.bin", out), 9) << out;
     EXPECT_NE(out.find("checksum does not hold"), std::string::npos) << out;
     EXPECT_EQ(slurp(dir / "blank.bin"), std::string(4096, '\xFF'));
 
-    e2e::Child update({e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "7", "NO", "NO", "PW", "PR",
+    ChildProcess update({e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "7", "NO", "NO", "PW", "PR",
                        "", (dir / "bank.bin").string(), "--fast"});
     ASSERT_EQ(update.wait_exit(120s), 0) << update.output();
 
@@ -121,7 +121,7 @@ TEST_F(ToolOptions, ReadConfigGetsTheConfigurationBackAndChecksIt)
     EXPECT_NE(out.find("Configuration checksum holds"), std::string::npos) << out;
     EXPECT_NE(out.find("Device found (@ 125 Kbit/s)"), std::string::npos) << out;
     EXPECT_TRUE(slurp(dir / "back.bin") == bank);
-    ASSERT_TRUE(sim.finish());
+    ASSERT_EQ(sim.stop(), 0);
     const auto c = sim.counters();
     EXPECT_EQ(c.at("command_02"), 65); // the update's blocks only: reading wrote nothing
     EXPECT_EQ(c.at("go_to_app"), 3);   // after each read and after the update
@@ -129,7 +129,7 @@ TEST_F(ToolOptions, ReadConfigGetsTheConfigurationBackAndChecksIt)
 
 TEST_F(ToolOptions, ReadConfigIntoAFolderThatCannotTakeItFailsClearly)
 {
-    e2e::Simulator sim(dir.path(), {});
+    DevsimProcess sim(dir.path(), {});
     fs::create_directory(dir / "taken.bin");
     std::string out;
     EXPECT_EQ(run_read_config(sim, dir / "taken.bin", out), 5) << out;
@@ -138,7 +138,7 @@ TEST_F(ToolOptions, ReadConfigIntoAFolderThatCannotTakeItFailsClearly)
 
 TEST_F(ToolOptions, APortInUseIsRefusedWithExitSeven)
 {
-    e2e::Simulator sim(dir.path(), {});
+    DevsimProcess sim(dir.path(), {});
     const auto held = open_serial_port(sim.link().string(), Timing::fast());
     std::string out;
     EXPECT_EQ(run_update(sim, {}, out), 7) << out;

@@ -2,14 +2,17 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
+#include "support/child_process.h"
+
 // devsim (the simulated converter and device) as a child process on a pty,
 // for end-to-end tests. start() spawns it and waits, bounded, for its
-// "devsim ready <PATH>" line; the destructor ends it with SIGTERM and reaps
-// it, so its dumps are written.
+// "devsim ready <PATH>" line; stop() (and the destructor) end it with
+// SIGTERM and reap it, so its dumps are written.
 class DevsimProcess {
 public:
     struct Options {
@@ -21,6 +24,11 @@ public:
     };
 
     DevsimProcess() = default;
+#ifdef ORCH_BIN_DIR
+    // Started at once in `folder`: the link is folder/link, the dumps go
+    // to folder/dump.
+    DevsimProcess(const std::filesystem::path& folder, std::vector<std::string> extra);
+#endif
     ~DevsimProcess();
     DevsimProcess(const DevsimProcess&) = delete;
     DevsimProcess& operator=(const DevsimProcess&) = delete;
@@ -35,20 +43,18 @@ public:
     bool dump(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
     const std::filesystem::path& link() const { return link_; }
-    pid_t pid() const { return pid_; }
-    bool running() const { return pid_ > 0; }
+    pid_t pid() const { return child_ ? child_->pid() : -1; }
+    bool running() const { return child_ && child_->running(); }
 
+    // A file of the dump folder as bytes (empty when missing).
+    std::string dumped(const std::string& name) const;
     // counters.txt of the dump folder as key → value.
+    std::map<std::string, long> counters() const { return read_counters(dump_dir_); }
     static std::map<std::string, long> read_counters(const std::filesystem::path& dump_dir);
 
 private:
-    std::string read_line(std::chrono::milliseconds limit);
-
-    pid_t pid_ = -1;
-    int out_fd_ = -1; // devsim's stdout
-    int in_fd_ = -1;  // devsim's stdin: open while it runs
-    std::string pending_;
-    std::filesystem::path link_;
+    std::unique_ptr<ChildProcess> child_;
+    std::filesystem::path link_, dump_dir_;
 };
 
 #ifdef ORCH_BIN_DIR
@@ -58,5 +64,11 @@ inline std::filesystem::path devsim_exe()
 {
     if (const char* other = std::getenv("ORCH_DEVSIM")) return other;
     return std::filesystem::path(ORCH_BIN_DIR) / "devsim";
+}
+
+inline DevsimProcess::DevsimProcess(const std::filesystem::path& folder, std::vector<std::string> extra)
+{
+    std::filesystem::create_directories(folder / "dump");
+    start(Options{devsim_exe(), folder / "link", folder / "dump", std::move(extra)});
 }
 #endif

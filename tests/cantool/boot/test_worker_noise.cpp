@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "cantool/boot/tusb_can.h"
-#include "cantool/link/pty_peer.h"
+#include "support/pty.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -41,7 +41,7 @@ protected:
         timing_.block_retry_limit = 2;
         timing_.silence_poll_limit = 100;
         timing_.settle_poll_limit = 100;
-        worker_ = std::make_unique<TUSB_CAN>(peer_.slave_path(), timing_);
+        worker_ = std::make_unique<TUSB_CAN>(peer_.path(), timing_);
         worker_->start();
         EXPECT_TRUE(worker_->wait_open(10s));
     }
@@ -57,7 +57,7 @@ protected:
     std::chrono::seconds bound() const { return 60s; }
 
     Timing timing_ = Timing::fast();
-    PtyPeer peer_;
+    Pty peer_;
     std::atomic<bool> done_{false};
     std::thread noise_;
     std::unique_ptr<TUSB_CAN> worker_;

@@ -6,7 +6,7 @@
 
 #include "cantool/boot/tusb_can.h"
 #include "cantool/link/converter_text.h"
-#include "cantool/link/pty_peer.h"
+#include "support/pty.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,7 +29,7 @@ protected:
                 heard_ += got;
             }
         });
-        worker_ = std::make_unique<TUSB_CAN>(peer_.slave_path(), timing_);
+        worker_ = std::make_unique<TUSB_CAN>(peer_.path(), timing_);
         worker_->start();
         EXPECT_TRUE(worker_->wait_open(10s));
         EXPECT_EQ(worker_->res_connessione(), 1);
@@ -51,7 +51,7 @@ protected:
     }
 
     Timing timing_ = Timing::fast();
-    PtyPeer peer_;
+    Pty peer_;
     std::atomic<bool> done_{false};
     std::mutex heard_mutex_;
     std::string heard_;
@@ -159,14 +159,14 @@ TEST(WorkerLifecycle, StoppedOrNeverStartedWorkerServesNothing)
     never.stop();
     never.stop(); // twice is harmless
 
-    PtyPeer peer;
-    TUSB_CAN w(peer.slave_path(), Timing::fast());
+    Pty peer;
+    TUSB_CAN w(peer.path(), Timing::fast());
     w.start();
     ASSERT_TRUE(w.wait_open(10s));
     w.stop();
     EXPECT_EQ(w.start_search(8), -1);
     // The port was closed with the worker: it opens again.
-    TUSB_CAN again(peer.slave_path(), Timing::fast());
+    TUSB_CAN again(peer.path(), Timing::fast());
     again.start();
     ASSERT_TRUE(again.wait_open(10s));
     EXPECT_EQ(again.res_connessione(), 1) << again.open_error();
@@ -174,11 +174,11 @@ TEST(WorkerLifecycle, StoppedOrNeverStartedWorkerServesNothing)
 
 TEST(WorkerLifecycle, SecondWorkerOnTheSamePortCannotOpenIt)
 {
-    PtyPeer peer;
-    TUSB_CAN first(peer.slave_path(), Timing::fast());
+    Pty peer;
+    TUSB_CAN first(peer.path(), Timing::fast());
     first.start();
     ASSERT_TRUE(first.wait_open(10s));
-    TUSB_CAN second(peer.slave_path(), Timing::fast());
+    TUSB_CAN second(peer.path(), Timing::fast());
     second.start();
     ASSERT_TRUE(second.wait_open(10s));
     EXPECT_EQ(first.res_connessione(), 1);

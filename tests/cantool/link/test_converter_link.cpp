@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 #include "cantool/link/converter_link.h"
 #include "cantool/link/converter_text.h"
-#include "cantool/link/pty_peer.h"
+#include "support/link/scripted_port.h"
+#include "support/pty.h"
 
 namespace {
 
@@ -22,10 +22,10 @@ Timing quick()
 // A pty whose far end the test plays, with the link on the near end.
 class LinkPty : public ::testing::Test {
 protected:
-    LinkPty() : port_(open_serial_port(peer_.slave_path(), timing_)), link_(*port_, timing_) {}
+    LinkPty() : port_(open_serial_port(peer_.path(), timing_)), link_(*port_, timing_) {}
 
     Timing timing_ = quick();
-    PtyPeer peer_;
+    Pty peer_;
     std::unique_ptr<SerialPort> port_;
     ConverterLink link_;
 };
@@ -39,7 +39,7 @@ TEST_F(LinkPty, SendFrameWritesTheLineWithCrLf)
 TEST_F(LinkPty, SendFrameDropsUnreadInputButNoneOfOurOwnLines)
 {
     peer_.write("PR=old answer\r\n");
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(port_->wait_readable(5s));
     // Far side reads nothing until all lines are out: each Send_Frame's
     // discard must keep the lines written before it.
     for (int i = 0; i < 30; ++i) {
@@ -52,110 +52,6 @@ TEST_F(LinkPty, SendFrameDropsUnreadInputButNoneOfOurOwnLines)
     EXPECT_EQ(port_->bytes_waiting(), 0u); // the old answer went with the first discard
 }
 
-TEST_F(LinkPty, SetupSendsTheSixLinesAtIndexEight)
-{
-    link_.setup_converter(8);
-    std::string expected;
-    for (const auto& l : converter_setup_lines(8)) expected += l + "\r\n";
-    const std::string got = peer_.read_bytes(expected.size(), 5s);
-    EXPECT_EQ(got, expected);
-    EXPECT_NE(got.find("BAUDRATE_CAN=0003D090\r\nENABLE CAN RXTX\r\n"), std::string::npos);
-}
-
-TEST_F(LinkPty, SilenceWaitJoinsAReportSplitOverTwoWrites)
-{
-    // A generous quiet time, so a busy machine cannot stretch the gap
-    // between the two writes past it.
-    timing_.silence_quiet_polls = 40;
-    ConverterLink link(*port_, timing_);
-    std::thread writer([&] {
-        peer_.write("PR=220559FF 30343130");
-        std::this_thread::sleep_for(7ms); // far shorter than the quiet time
-        peer_.write("30303030\r\n");
-    });
-    const std::string text = link.silence_wait();
-    writer.join();
-    EXPECT_EQ(text, "PR=220559FF 3034313030303030\r\n");
-}
-
-TEST_F(LinkPty, SilenceWaitEndsEmptyWithoutAnswer)
-{
-    timing_.silence_empty_poll_limit = 20;
-    ConverterLink link(*port_, timing_);
-    EXPECT_EQ(link.silence_wait(), "");
-}
-
-TEST_F(LinkPty, SettleWaitReadsOnlyOnceTheCountStaysTheSame)
-{
-    std::thread writer([&] {
-        for (int i = 0; i < 5; ++i) {
-            peer_.write("PR=220559FF ");
-            std::this_thread::sleep_for(2ms); // faster than one poll: the count keeps changing
-        }
-    });
-    const std::string text = link_.settle_wait();
-    writer.join();
-    // Whatever it read, it read in one go once the input had settled:
-    // whole chunks, never a torn one.
-    EXPECT_FALSE(text.empty());
-    EXPECT_EQ(text.size() % 12, 0u);
-}
-
-TEST_F(LinkPty, SettleWaitReadsAWaitingAnswerWhole)
-{
-    peer_.write("PR=22055900 0000000000000000\r\nPR=220559FF 0000000000000000\r\n");
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(link_.settle_wait(), "PR=22055900 0000000000000000\r\nPR=220559FF 0000000000000000\r\n");
-}
-
-TEST_F(LinkPty, SettleWaitEndsEmptyWithoutAnswer)
-{
-    timing_.settle_empty_poll_limit = 10;
-    ConverterLink link(*port_, timing_);
-    EXPECT_EQ(link.settle_wait(), "");
-}
-
-// A stream that never pauses and never settles: both waits end by their
-// overall bound and keep no more than their buffer.
-TEST_F(LinkPty, EndlessStreamIsBoundedInTimeAndSize)
-{
-    std::atomic<bool> run{true};
-    std::thread flood([&] {
-        std::string chunk = "PR=garbage\x01\xff";
-        while (run.load()) {
-            if (::write(peer_.fd(), chunk.data(), chunk.size()) < 0) {
-                // non-blocking: a full pty simply takes nothing this time
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-    });
-    timing_.silence_poll_limit = 60;
-    timing_.settle_poll_limit = 60;
-    timing_.silence_buffer = 500;
-    timing_.settle_buffer = 300;
-    ConverterLink link(*port_, timing_);
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::string a = link.silence_wait();
-    const std::string b = link.settle_wait();
-    const auto took = std::chrono::steady_clock::now() - t0;
-    run = false;
-    flood.join();
-    EXPECT_LE(a.size(), 500u);
-    EXPECT_LE(b.size(), 300u);
-    EXPECT_FALSE(a.empty());
-    EXPECT_LT(took, 10s); // 120 polls of 5 ms, with much slack for a loaded machine
-}
-
-TEST_F(LinkPty, VeryLongLineKeepsTheFirstBufferFull)
-{
-    timing_.silence_buffer = 1000;
-    ConverterLink link(*port_, timing_);
-    std::thread writer([&] { peer_.write(std::string(3000, 'A')); });
-    const std::string text = link.silence_wait();
-    writer.join();
-    EXPECT_EQ(text, std::string(1000, 'A'));
-}
-
 TEST_F(LinkPty, HungUpLineIsAnErrorWithTheSystemsWords)
 {
     peer_.close();
@@ -164,22 +60,151 @@ TEST_F(LinkPty, HungUpLineIsAnErrorWithTheSystemsWords)
         link_.Send_Frame("DISABLE BIN MODE");
         FAIL() << "a write to a hung-up line must fail";
     } catch (const LinkError& e) {
-        EXPECT_NE(std::string(e.what()).find(peer_.slave_path()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(peer_.path()), std::string::npos) << e.what();
     }
 }
 
-TEST_F(LinkPty, StopRequestEndsAPauseEarly)
+// The waits on a scripted port and a hand-moved clock: every bound and
+// every quiet time is checked to the poll, and nothing really sleeps.
+class LinkScripted : public ::testing::Test {
+protected:
+    ConverterLink link(const std::atomic<bool>* cancel = nullptr) { return ConverterLink(port_, timing_, cancel, clock_); }
+
+    Timing timing_ = quick();
+    ManualClock clock_;
+    ScriptedPort port_{clock_};
+};
+
+TEST_F(LinkScripted, SetupSendsTheSixLinesAtIndexEightEachFollowedByItsPause)
+{
+    link().setup_converter(8);
+    std::string expected;
+    for (const auto& l : converter_setup_lines(8)) expected += l + "\r\n";
+    EXPECT_EQ(port_.written(), expected);
+    EXPECT_NE(port_.written().find("BAUDRATE_CAN=0003D090\r\nENABLE CAN RXTX\r\n"), std::string::npos);
+    EXPECT_EQ(clock_.elapsed(), 6 * timing_.line_pause);
+}
+
+// A report split over two writes is one answer while no two empty polls
+// fall between its parts, and ends at the first part once they do: the
+// second part is then the next wait's business.
+TEST_F(LinkScripted, SilenceWaitJoinsPartsCloserThanTheQuietTimeOnly)
+{
+    struct Case {
+        std::chrono::milliseconds gap;
+        std::string expected;
+        std::chrono::milliseconds ends_at;
+    };
+    const std::string first = "PR=220559FF 30343130", second = "30303030\r\n";
+    // Polls at 0, 5, 10, ... ms; the answer ends after two empty polls.
+    for (const Case& c : {Case{7ms, first + second, 20ms}, Case{10ms, first + second, 20ms},
+                          Case{11ms, first, 10ms}, Case{30ms, first, 10ms}}) {
+        ManualClock clock;
+        ScriptedPort port(clock);
+        port.say_at(0ms, first);
+        port.say_at(c.gap, second);
+        ConverterLink link(port, timing_, nullptr, clock);
+        EXPECT_EQ(link.silence_wait(), c.expected) << c.gap.count();
+        EXPECT_EQ(clock.elapsed(), c.ends_at) << c.gap.count();
+    }
+}
+
+TEST_F(LinkScripted, WaitsEndEmptyWithoutAnswerAfterExactlyTheirPolls)
+{
+    timing_.silence_empty_poll_limit = 20;
+    timing_.settle_empty_poll_limit = 10;
+    EXPECT_EQ(link().silence_wait(), "");
+    // More than 20 empty polls: the 21st ends it, 20 pauses after the first.
+    EXPECT_EQ(clock_.elapsed(), 20 * timing_.poll_pause);
+    EXPECT_EQ(link().settle_wait(), "");
+    // The 10th empty poll ends it, 9 pauses after the first.
+    EXPECT_EQ(clock_.elapsed(), (20 + 9) * timing_.poll_pause);
+}
+
+TEST_F(LinkScripted, SettleWaitReadsOnlyOnceTheCountStaysTheSame)
+{
+    // Faster than one poll: the count keeps changing until the last piece.
+    for (int i = 0; i < 5; ++i) port_.say_at(i * 2ms, "PR=220559FF ");
+    const std::string text = link().settle_wait();
+    // Read in one go once the input had settled: whole chunks, never a torn one.
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.size() % 12, 0u);
+    // Polls at 0 (12 bytes), 5 (36), 10 (60), 15 (60 again): all of it, at 15 ms.
+    std::string all;
+    for (int i = 0; i < 5; ++i) all += "PR=220559FF ";
+    EXPECT_EQ(text, all);
+    EXPECT_EQ(clock_.elapsed(), 15ms);
+}
+
+TEST_F(LinkScripted, SettleWaitReadsAWaitingAnswerWhole)
+{
+    port_.say_at(0ms, "PR=22055900 0000000000000000\r\nPR=220559FF 0000000000000000\r\n");
+    EXPECT_EQ(link().settle_wait(), "PR=22055900 0000000000000000\r\nPR=220559FF 0000000000000000\r\n");
+}
+
+// The far side pours out a chunk every millisecond for a minute.
+class Flood : public ScriptedPort::FarSide {
+public:
+    void hear(std::string_view, ScriptedPort::time_point) override {}
+    std::string said_by(ScriptedPort::time_point now) override
+    {
+        std::string out;
+        for (; next_ <= now && next_ < end_; next_ += 1ms) out += "PR=garbage\x01\xff";
+        return out;
+    }
+    std::optional<ScriptedPort::time_point> next_due() const override
+    {
+        return next_ < end_ ? std::optional(next_) : std::nullopt;
+    }
+
+private:
+    ScriptedPort::time_point next_ = ManualClock::origin(), end_ = ManualClock::origin() + 60s;
+};
+
+// A stream that never pauses and never settles: both waits end by their
+// overall bound and keep no more than their buffer.
+TEST_F(LinkScripted, EndlessStreamIsBoundedInTimeAndSize)
+{
+    Flood flood;
+    ScriptedPort port(clock_, &flood);
+    timing_.silence_poll_limit = 60;
+    timing_.settle_poll_limit = 60;
+    timing_.silence_buffer = 500;
+    timing_.settle_buffer = 300;
+    ConverterLink link(port, timing_, nullptr, clock_);
+    const std::string a = link.silence_wait();
+    const auto after_silence = clock_.elapsed();
+    const std::string b = link.settle_wait();
+    EXPECT_LE(a.size(), 500u);
+    EXPECT_LE(b.size(), 300u);
+    EXPECT_FALSE(a.empty());
+    EXPECT_FALSE(b.empty());
+    // 60 polls, 59 pauses between them; the settle wait reads at its 61st poll.
+    EXPECT_EQ(after_silence, 59 * timing_.poll_pause);
+    EXPECT_EQ(clock_.elapsed() - after_silence, 60 * timing_.poll_pause);
+}
+
+TEST_F(LinkScripted, VeryLongLineKeepsTheFirstBufferFull)
+{
+    timing_.silence_buffer = 1000;
+    port_.say_at(0ms, std::string(3000, 'A'));
+    EXPECT_EQ(link().silence_wait(), std::string(1000, 'A'));
+}
+
+TEST_F(LinkScripted, StopRequestEndsAPauseEarly)
 {
     std::atomic<bool> cancel{false};
-    ConverterLink link(*port_, timing_, &cancel);
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(20ms);
-        cancel = true;
-    });
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_THROW(link.pause(30s), LinkCancelled);
-    stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s);
+    clock_.at(20ms, [&] { cancel = true; });
+    EXPECT_THROW(link(&cancel).pause(30s), LinkCancelled);
+    // Looked at every 10 ms: the request is seen at the next look.
+    EXPECT_EQ(clock_.elapsed(), 20ms);
+}
+
+TEST_F(LinkScripted, HungUpLineIsAnError)
+{
+    port_.hang_up();
+    EXPECT_THROW(link().silence_wait(), LinkError);
+    EXPECT_THROW(link().Send_Frame("DISABLE BIN MODE"), LinkError);
 }
 
 } // namespace

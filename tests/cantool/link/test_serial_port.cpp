@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include "cantool/link/pty_peer.h"
+#include "support/pty.h"
 #include "cantool/link/serial_port.h"
 #include "support/temp_dir.h"
 
@@ -30,17 +28,17 @@ TEST(LinkSerialPort, OpenFailuresCarryTheSystemsWords)
 
 TEST(LinkSerialPort, SecondOpenOfAPortInUseFails)
 {
-    PtyPeer peer;
-    auto first = open_serial_port(peer.slave_path(), Timing{});
-    EXPECT_THROW(open_serial_port(peer.slave_path(), Timing{}), LinkError);
+    Pty peer;
+    auto first = open_serial_port(peer.path(), Timing{});
+    EXPECT_THROW(open_serial_port(peer.path(), Timing{}), LinkError);
     first->close();
-    EXPECT_NO_THROW(open_serial_port(peer.slave_path(), Timing{}));
+    EXPECT_NO_THROW(open_serial_port(peer.path(), Timing{}));
 }
 
 TEST(LinkSerialPort, BareAndWindowsFormNamesOpenUnderDev)
 {
-    PtyPeer peer;
-    const std::string bare = peer.slave_path().substr(5); // "pts/N"
+    Pty peer;
+    const std::string bare = peer.path().substr(5); // "pts/N"
     for (const std::string& name : {bare, "\\\\.\\" + bare}) {
         auto port = open_serial_port(name, Timing{});
         EXPECT_EQ(port->write("x", 1), 1) << name;
@@ -50,16 +48,15 @@ TEST(LinkSerialPort, BareAndWindowsFormNamesOpenUnderDev)
 
 TEST(LinkSerialPort, RawModeCarriesEveryByteUnchanged)
 {
-    PtyPeer peer;
-    auto port = open_serial_port(peer.slave_path(), Timing{});
+    Pty peer;
+    auto port = open_serial_port(peer.path(), Timing{});
     std::string all;
     for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
     peer.write(all);
     std::string got;
     for (int i = 0; i < 200 && got.size() < all.size(); ++i) {
         char buf[512];
-        if (port->bytes_waiting()) got.append(buf, port->read(buf, sizeof buf));
-        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (port->wait_readable(std::chrono::milliseconds(50))) got.append(buf, port->read(buf, sizeof buf));
     }
     EXPECT_EQ(got, all);
     EXPECT_EQ(port->write(all.data(), all.size()), 256);
@@ -68,10 +65,10 @@ TEST(LinkSerialPort, RawModeCarriesEveryByteUnchanged)
 
 TEST(LinkSerialPort, WriteThatCannotFinishGivesUpAfterItsLimit)
 {
-    PtyPeer peer; // never reads: the pty fills up
+    Pty peer; // never reads: the pty fills up
     Timing t;
     t.io_limit = std::chrono::milliseconds(100);
-    auto port = open_serial_port(peer.slave_path(), t);
+    auto port = open_serial_port(peer.path(), t);
     const std::string block(4096, 'x');
     long r = 0;
     const auto t0 = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 #include "cantool/ui/main_window.h"
 #include "recording_tool_messages.h"
 #include "window_children.h"
+#include "support/pty.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -17,34 +18,14 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 namespace {
 
-// The controlling side of a fresh pseudo-terminal: the window can connect to
-// its other end, where nothing ever answers.
-class SilentPty {
-public:
-    SilentPty()
-    {
-        fd_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (fd_ >= 0 && grantpt(fd_) == 0 && unlockpt(fd_) == 0) path_ = ptsname(fd_);
-    }
-    ~SilentPty() { hang_up(); }
-    // Closes the controlling side: the line is dead for whoever holds the other end.
-    void hang_up()
-    {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    QString path() const { return QString::fromStdString(path_); }
-
-private:
-    int fd_ = -1;
-    std::string path_;
-};
+// The window connects to a fresh pseudo-terminal whose far side never
+// answers; closing that side hangs the line up.
+QString path_of(const Pty& pty)
+{
+    return QString::fromStdString(path_of(pty));
+}
 
 std::vector<SerialPortInfo> ports_named(const std::vector<std::string>& names)
 {
@@ -163,17 +144,17 @@ private slots:
 
     void last_port_is_remembered()
     {
-        SilentPty pty;
+        Pty pty;
         {
             auto w = make_window({});
-            connect_to(*w, pty.path());
+            connect_to(*w, path_of(pty));
             QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("COM Port Connected"));
         }
         {
             // A typed path comes back while it exists, after the listed ports.
             auto w = make_window({});
             QCOMPARE(port_box(*w)->count(), 3);
-            QCOMPARE(port_box(*w)->currentText(), pty.path());
+            QCOMPARE(port_box(*w)->currentText(), path_of(pty));
             // A listed port comes back by its name.
             port_box(*w)->setCurrentIndex(1);
             click_and_wait(*w, "Btn_Connect"); // ttyUSB0 is not there: nothing is remembered
@@ -183,9 +164,9 @@ private slots:
             .setValue("port", "ttyUSB0");
         auto w = make_window({});
         QCOMPARE(port_box(*w)->currentText(), QStringLiteral("ttyUSB0"));
-        pty.hang_up();
+        pty.close();
         QSettings(QString::fromStdString((*home / "settings.ini").string()), QSettings::IniFormat)
-            .setValue("port", pty.path());
+            .setValue("port", path_of(pty));
         auto gone = make_window({}, {"ttyS0"});
         QCOMPARE(port_box(*gone)->count(), 1); // a vanished path is not offered
     }
@@ -265,9 +246,9 @@ private slots:
     void buttons_before_protection_accepted()
     {
         QFETCH(QString, button);
-        SilentPty pty;
+        Pty pty;
         auto w = make_window({});
-        connect_to(*w, pty.path());
+        connect_to(*w, path_of(pty));
         QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("COM Port Connected"));
         QVERIFY(w->Do_init);
         w->findChild<QPushButton*>(button)->click();
@@ -277,9 +258,9 @@ private slots:
 
     void write_project_is_off_with_its_reason()
     {
-        SilentPty pty;
+        Pty pty;
         auto w = make_window({});
-        connect_to(*w, pty.path());
+        connect_to(*w, path_of(pty));
         auto* write = child<QPushButton>(*w, "LbButton1");
         QVERIFY(!write->isEnabled());
         QVERIFY(write->toolTip().contains(QStringLiteral("written from the configurator")));
@@ -304,13 +285,13 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, mode);
         QFETCH(int, gap);
-        SilentPty pty;
+        Pty pty;
         auto w = make_window({});
         auto* pace = child<QComboBox>(*w, "CB_Pace");
         QCOMPARE(pace->currentText(), QStringLiteral("Described pace"));
         if (item >= 0) pace->setCurrentIndex(item);
         else pace->setEditText(typed);
-        connect_to(*w, pty.path());
+        connect_to(*w, path_of(pty));
         QVERIFY(w->Do_init);
         QCOMPARE(int(w->worker()->timing().pace_mode), mode);
         if (mode == int(PaceMode::Fixed)) QCOMPARE(int(w->worker()->timing().pace_gap.count()), gap);
@@ -321,10 +302,10 @@ private slots:
 
     void pace_typed_wrong_is_refused()
     {
-        SilentPty pty;
+        Pty pty;
         auto w = make_window({});
         child<QComboBox>(*w, "CB_Pace")->setEditText(QStringLiteral("fast"));
-        connect_to(*w, pty.path());
+        connect_to(*w, path_of(pty));
         QCOMPARE(messages.errors,
                  QStringList{QStringLiteral("The pace is described, adaptive or a gap in microseconds (0 to 1000000).")});
         QVERIFY(!w->Do_init);
@@ -338,11 +319,11 @@ private slots:
         QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Error!!"));
         QVERIFY(!w->Do_init);
 
-        SilentPty pty;
-        connect_to(*w, pty.path());
+        Pty pty;
+        connect_to(*w, path_of(pty));
         QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("COM Port Connected"));
         // Connecting again replaces the first connection instead of failing on a held port.
-        connect_to(*w, pty.path());
+        connect_to(*w, path_of(pty));
         QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("COM Port Connected"));
         click_and_wait(*w, "Btn_Disconnect");
         QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Disconnect"));
@@ -353,10 +334,10 @@ private slots:
 
     void search_without_device_stays_responsive()
     {
-        SilentPty pty;
+        Pty pty;
         auto w = make_window({});
         w->show();
-        connect_to(*w, pty.path());
+        connect_to(*w, path_of(pty));
         child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
         int ticks = 0;
         bool refused_second = false;
@@ -389,10 +370,10 @@ private slots:
 
     void closing_during_an_operation_stops_it()
     {
-        SilentPty pty;
+        Pty pty;
         auto w = make_window({});
         w->show();
-        connect_to(*w, pty.path());
+        connect_to(*w, path_of(pty));
         child<QPushButton>(*w, "BtnSearchDevice")->click();
         QVERIFY(w->operation_running());
         QTest::qWait(50);
@@ -410,12 +391,12 @@ private slots:
 
     void dead_line_shows_the_port_lost()
     {
-        SilentPty pty;
+        Pty pty;
         auto w = make_window({});
         w->show();
-        connect_to(*w, pty.path());
+        connect_to(*w, path_of(pty));
         child<QProgressBar>(*w, "GPB")->setValue(40); // an old figure
-        pty.hang_up();
+        pty.close();
         click_and_wait(*w, "BtnSearchDevice", 30000);
         QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Port lost"));
         QCOMPARE(child<QProgressBar>(*w, "GPB")->value(), 0);

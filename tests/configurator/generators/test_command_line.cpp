@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "project_fixture.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +20,7 @@ protected:
     {
         if (!fs::exists(kProgram)) GTEST_SKIP() << "the configurator is not built (windows off)";
     }
-    ChildRun run(std::vector<std::string> args) const { return run_headless(kProgram, args, scratch.path().string()); }
+    ChildRun run(std::vector<std::string> args) const { return run_headless(kProgram, args); }
     std::string project_dir() const { return project.path().string(); }
     std::string out(const std::string& name) const { return (scratch.path() / name).string(); }
 

@@ -8,16 +8,14 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <regex>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
-#include "child_process.h"
 #include "project_fixture.h"
+#include "support/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -36,29 +34,18 @@ int kills_stated_in_readme()
     return std::stoi(m[1]);
 }
 
-pid_t start(const std::vector<std::string>& args)
+std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args)
 {
-    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execv(kProgram.c_str(), argv.data());
-        ::_exit(127);
-    }
-    return pid;
+    std::vector<std::string> argv{kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<ChildProcess>(argv, ChildProcess::Options{ChildProcess::Errors::Capture, true});
 }
 
 // Runs to the end; how long it took.
 std::chrono::microseconds timed_run(const std::vector<std::string>& args)
 {
     const auto begin = std::chrono::steady_clock::now();
-    int status = 0;
-    ::waitpid(start(args), &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(start(args)->wait_exit(std::chrono::minutes(2)), 0);
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
 }
 
@@ -88,13 +75,11 @@ KillFigures kill_repeatedly(const std::vector<std::string>& args, const fs::path
     KillFigures f;
     for (int i = 0; i < runs; ++i) {
         spit(output, kEarlier);
-        const pid_t pid = start(args);
+        const auto child = start(args);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        child->signal(SIGKILL);
         ++f.runs;
-        if (WIFSIGNALED(status)) ++f.killed;
+        if (child->wait_exit(std::chrono::minutes(2)) == 128 + SIGKILL) ++f.killed;
         const std::string now = slurp(output);
         if (now != kEarlier && now != complete) ++f.torn;
     }

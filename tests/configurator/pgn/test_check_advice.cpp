@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "configurator/generators/child_process.h"
+#include "support/child_process.h"
 #include "configurator/generators/project_fixture.h"
 #include "configurator/pgn/pgn_fixture.h"
 
@@ -40,7 +40,7 @@ protected:
 
     ChildRun check(const fs::path& program) const
     {
-        return run_headless(program.string(), {"check", project.path().string()}, scratch.path().string());
+        return run_headless(program.string(), {"check", project.path().string()});
     }
 
     ProjectFolder project;

@@ -68,7 +68,7 @@ class TstAutoWindow : public QObject {
     }
 
     // Connects to the simulator and searches it at 250 kbit/s (the protection word follows).
-    void connect_and_search(TFMain& w, const e2e::Simulator& sim)
+    void connect_and_search(TFMain& w, const DevsimProcess& sim)
     {
         child<QComboBox>(w, "CB_COMPort_List")->setEditText(QString::fromStdString(sim.link().string()));
         click_and_wait(w, "Btn_Connect");
@@ -90,7 +90,7 @@ class TstAutoWindow : public QObject {
     }
 
     // The window by hand on the program folder `dir`, with the device found.
-    std::unique_ptr<TFMain> manual_window(const TempDir& dir, const e2e::Simulator& sim)
+    std::unique_ptr<TFMain> manual_window(const TempDir& dir, const DevsimProcess& sim)
     {
         auto w = make_window({}, dir.path());
         w->show();
@@ -112,7 +112,7 @@ private slots:
         fs::create_directories(dir / "P1" / "bin");
         spit(dir / "MASTER" / "sim40918.sim", fw);
         spit(dir / "P1" / "bin" / "bank.bin", cfg);
-        e2e::Simulator sim(dir.path(), {});
+        DevsimProcess sim(dir.path(), {});
 
         auto w = make_window({sim.link().string(), "8", "FW", "FR", "PW", "PR", (dir / "MASTER" / "sim40918.sim").string(),
                               (dir / "P1" / "bin" / "bank.bin").string()});
@@ -131,9 +131,9 @@ private slots:
         QVERIFY(w->isVisible()); // stays open with the final status
         w.reset();
 
-        QVERIFY(sim.finish());
-        QVERIFY(same_bytes(sim.dump("firmware.bin").substr(0, fw.size()), fw));
-        QVERIFY(same_bytes(sim.dump("config.bin"), cfg));
+        QCOMPARE(sim.stop(), 0);
+        QVERIFY(same_bytes(sim.dumped("firmware.bin").substr(0, fw.size()), fw));
+        QVERIFY(same_bytes(sim.dumped("config.bin"), cfg));
         QCOMPARE(sim.counters().at("go_to_app"), 1L);
         QCOMPARE(e2e::read_back_files(dir / "MASTER"), 0);
         QCOMPARE(e2e::read_back_files(dir / "P1" / "bin"), 0);
@@ -143,7 +143,7 @@ private slots:
     {
         TempDir dir;
         const std::string fw = manual_image(dir, 300, 31);
-        e2e::Simulator sim(dir.path(), {});
+        DevsimProcess sim(dir.path(), {});
         auto w = manual_window(dir, sim);
         QCOMPARE(text_of(*w, "Label8"), QStringLiteral("OK 00000000"));
         QVERIFY(w->Protection_OK);
@@ -172,9 +172,9 @@ private slots:
         click_and_wait(*w, "CreateBin");
         QVERIFY(messages.errors.isEmpty());
         click_and_wait(*w, "Btn_Disconnect");
-        QVERIFY(sim.finish());
-        QVERIFY(same_bytes(sim.dump("firmware.bin").substr(0, fw.size()), fw));
-        const std::string record = sim.dump("fw_record.bin");
+        QCOMPARE(sim.stop(), 0);
+        QVERIFY(same_bytes(sim.dumped("firmware.bin").substr(0, fw.size()), fw));
+        const std::string record = sim.dumped("fw_record.bin");
         QCOMPARE(e2e::le32(record, 4), 0x8000u + 300u);
         QCOMPARE(sim.counters().at("go_to_app"), 1L);
     }
@@ -183,7 +183,7 @@ private slots:
     {
         TempDir dir;
         const std::string fw = manual_image(dir, 300, 51);
-        e2e::Simulator sim(dir.path(), {"--corrupt-byte", "8123"});
+        DevsimProcess sim(dir.path(), {"--corrupt-byte", "8123"});
         auto w = manual_window(dir, sim);
         messages.answers = {true};
         click_and_wait(*w, "LbButton5");
@@ -200,7 +200,7 @@ private slots:
         TempDir dir;
         const std::string bank = compiled_project(dir / "P1");
         spit(dir / "bank.bin", bank);
-        e2e::Simulator sim(dir.path(), {});
+        DevsimProcess sim(dir.path(), {});
         {
             auto w = make_window({});
             w->show();
@@ -224,15 +224,15 @@ private slots:
                                                          "2 receive, 1 transmit frames"));
         QVERIFY(messages.errors.isEmpty());
         click_and_wait(*w, "Btn_Disconnect");
-        QVERIFY(sim.finish());
-        QVERIFY(same_bytes(sim.dump("config.bin"), bank)); // reading changed nothing
+        QCOMPARE(sim.stop(), 0);
+        QVERIFY(same_bytes(sim.dumped("config.bin"), bank)); // reading changed nothing
     }
 
     void closing_during_a_transfer_stops_it_cleanly()
     {
         TempDir dir;
         const std::string fw = manual_image(dir, 256 * 1024, 41);
-        e2e::Simulator sim(dir.path(), {});
+        DevsimProcess sim(dir.path(), {});
         auto w = manual_window(dir, sim);
         messages.answers = {true};
         child<QPushButton>(*w, "LbButton5")->click();
@@ -246,15 +246,15 @@ private slots:
         w.reset();
         QVERIFY(messages.errors.isEmpty());
         // The simulator saw a transfer cut short, and nothing that followed it.
-        QVERIFY(sim.finish());
+        QCOMPARE(sim.stop(), 0);
         QCOMPARE(sim.counters().at("go_to_app"), 0L);
-        QVERIFY(sim.dump("firmware.bin").substr(0, fw.size()) != fw);
+        QVERIFY(sim.dumped("firmware.bin").substr(0, fw.size()) != fw);
     }
 
     void manual_protection_refused()
     {
         TempDir dir;
-        e2e::Simulator sim(dir.path(), {"--protection", "12345678"});
+        DevsimProcess sim(dir.path(), {"--protection", "12345678"});
         auto w = make_window({});
         w->show();
         connect_and_search(*w, sim);
@@ -263,7 +263,7 @@ private slots:
         for (const char* b : {"LbButton2", "LbButton5", "CreateBin"}) child<QPushButton>(*w, b)->click();
         QCOMPARE(messages.errors, QStringList(3, QStringLiteral("Error! Protection isn't correct")));
         QVERIFY(messages.questions.isEmpty());
-        QVERIFY(sim.finish());
+        QCOMPARE(sim.stop(), 0);
         QCOMPARE(sim.counters().at("go_to_app"), 0L);
     }
 };
