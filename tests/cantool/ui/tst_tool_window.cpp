@@ -24,7 +24,7 @@ namespace {
 // answers; closing that side hangs the line up.
 QString path_of(const Pty& pty)
 {
-    return QString::fromStdString(path_of(pty));
+    return QString::fromStdString(pty.path());
 }
 
 std::vector<SerialPortInfo> ports_named(const std::vector<std::string>& names)
