@@ -31,7 +31,7 @@ public:
 
     // Writes every byte, waiting while the terminal is full; false on a
     // failure or when `limit` passed first.
-    bool write(std::string_view bytes, ms limit = ms(15000));
+    [[nodiscard]] bool write(std::string_view bytes, ms limit = ms(15000));
     // Reads what arrives until nothing came for `quiet`, or `limit` passed.
     std::string read_for(ms quiet, ms limit = ms(10000));
     // Reads until at least n bytes arrived or `limit` passed.

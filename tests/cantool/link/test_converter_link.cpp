@@ -38,7 +38,7 @@ TEST_F(LinkPty, SendFrameWritesTheLineWithCrLf)
 
 TEST_F(LinkPty, SendFrameDropsUnreadInputButNoneOfOurOwnLines)
 {
-    peer_.write("PR=old answer\r\n");
+    ASSERT_TRUE(peer_.write("PR=old answer\r\n"));
     ASSERT_TRUE(port_->wait_readable(5s));
     // Far side reads nothing until all lines are out: each Send_Frame's
     // discard must keep the lines written before it.

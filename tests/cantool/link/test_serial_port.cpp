@@ -52,7 +52,7 @@ TEST(LinkSerialPort, RawModeCarriesEveryByteUnchanged)
     auto port = open_serial_port(peer.path(), Timing{});
     std::string all;
     for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
-    peer.write(all);
+    ASSERT_TRUE(peer.write(all));
     std::string got;
     for (int i = 0; i < 200 && got.size() < all.size(); ++i) {
         char buf[512];

@@ -3,9 +3,9 @@
 // by a real headless browser.
 #include "configurator/datamap/report_tables.h"
 #include "configurator/generators/project_fixture.h"
+#include "support/child_process.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString kConfigurator = QStringLiteral(ORCH_BIN_DIR "/Orchestor_NMEA2000_DOZODEZEZarar");
+const std::string kConfigurator = ORCH_BIN_DIR "/Orchestor_NMEA2000_DOZODEZEZarar";
 
 // 30 receive rows (single frames and fast packets, within the 244 bytes) and 30 transmit rows.
 void thirty_and_thirty(const ProjectFolder& p)
@@ -43,16 +43,14 @@ class TstReportRender : public QObject {
 private slots:
     void reportOfThirtyAndThirtyRows()
     {
-        if (!QFileInfo::exists(kConfigurator)) QSKIP("the configurator is not built");
+        if (!fs::exists(kConfigurator)) QSKIP("the configurator is not built");
         ProjectFolder project;
         thirty_and_thirty(project);
         TempDir out;
         const fs::path html = out / "report.html";
-        QProcess report;
-        report.start(kConfigurator, {QStringLiteral("report"), QString::fromStdString(project.path().string()),
-                                     QString::fromStdString(html.string())});
-        QVERIFY(report.waitForFinished(120000));
-        QCOMPARE(report.exitCode(), 0);
+        const ChildRun report =
+            run_child({kConfigurator, "report", project.path().string(), html.string()}, std::chrono::minutes(2));
+        QVERIFY2(report.exit_code == 0, report.err.c_str());
 
         ReportTables tables;
         std::string error;
@@ -79,15 +77,13 @@ private:
         if (browser.isEmpty()) QSKIP("no headless browser here: scripts/setup installs Debian's chromium");
         const fs::path shot = html.parent_path() / "report.png";
         constexpr int kWidth = 794; // an A4 page at 96 dpi
-        QProcess chromium;
-        chromium.start(browser, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                                 QStringLiteral("--disable-gpu"), QStringLiteral("--hide-scrollbars"),
-                                 QStringLiteral("--window-size=%1,9000").arg(kWidth),
-                                 QStringLiteral("--screenshot=") + QString::fromStdString(shot.string()),
-                                 QStringLiteral("file://") + QString::fromStdString(html.string())});
-        QVERIFY(chromium.waitForFinished(180000));
+        const ChildRun chromium = run_child({browser.toStdString(), "--headless", "--no-sandbox", "--disable-gpu",
+                                             "--hide-scrollbars", "--window-size=" + std::to_string(kWidth) + ",9000",
+                                             "--screenshot=" + shot.string(), "file://" + html.string()},
+                                            std::chrono::minutes(3));
+        QVERIFY2(chromium.exit_code != -1, "the browser did not end");
         const QImage picture(QString::fromStdString(shot.string()));
-        QVERIFY2(!picture.isNull(), qPrintable(chromium.readAllStandardError()));
+        QVERIFY2(!picture.isNull(), chromium.err.c_str());
         QCOMPARE(picture.width(), kWidth);
 
         // Not blank, and nothing reaches the page's right edge: every table fits the width.
