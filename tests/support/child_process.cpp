@@ -1,5 +1,7 @@
 #include "support/child_process.h"
+#include "support/deadline.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -16,22 +18,24 @@ extern char** environ;
 namespace {
 using Clock = std::chrono::steady_clock;
 
-int left_ms(Clock::time_point end)
+std::string_view name_of(std::string_view entry)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
+    return entry.substr(0, entry.find('=') + 1);
 }
 
-std::vector<std::string> environment(bool headless)
+std::vector<std::string> environment(const ChildProcess::Options& options)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view v = *e;
-        if (headless && (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") ||
-                         v.starts_with("QT_QPA_PLATFORM=")))
+        if (options.headless && (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") ||
+                                 v.starts_with("QT_QPA_PLATFORM=")))
             continue;
-        env.emplace_back(v);
+        const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
+                                          [&](const std::string& set) { return name_of(set) == name_of(v); });
+        if (!replaced) env.emplace_back(v);
     }
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
     return env;
 }
 
@@ -88,7 +92,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, Options options
     if (own_errors) posix_spawn_file_actions_adddup2(&actions, err[1], 2);
 
     std::vector<std::string> args = argv;
-    std::vector<std::string> env = environment(options.headless);
+    std::vector<std::string> env = environment(options);
     std::vector<char*> arg_p = pointers(args), env_p = pointers(env);
     const int rc = ::posix_spawn(&pid_, arg_p[0], &actions, nullptr, arg_p.data(), env_p.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -151,7 +155,7 @@ std::optional<std::string> ChildProcess::line(ms limit)
             return rest;
         }
         if (Clock::now() >= end) return std::nullopt;
-        read_some(ms(left_ms(end)));
+        read_some(left_until(end));
     }
 }
 
@@ -160,7 +164,7 @@ bool ChildProcess::wait_for_text(const std::string& text, ms limit)
     const auto end = Clock::now() + limit;
     while (out_.find(text) == std::string::npos) {
         if (Clock::now() >= end || (stdout_ < 0 && stderr_ < 0)) return false;
-        read_some(std::min(ms(50), ms(left_ms(end))));
+        read_some(std::min(ms(50), left_until(end)));
     }
     return true;
 }
@@ -210,9 +214,9 @@ int ChildProcess::wait_exit(ms limit)
             return -1;
         }
         // Reading on keeps a chatty child from blocking on a full pipe.
-        if (!read_some(std::min(ms(20), ms(left_ms(end)))) && stdout_ < 0 && stderr_ < 0) {
+        if (!read_some(std::min(ms(20), left_until(end))) && stdout_ < 0 && stderr_ < 0) {
             pollfd none{};
-            ::poll(&none, 0, std::min(20, left_ms(end)));
+            ::poll(&none, 0, std::min(20, static_cast<int>(left_until(end).count())));
         }
     }
     while (read_some(ms(0))) {

@@ -24,6 +24,8 @@ public:
         // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM removed from the
         // environment, so a program that touched the window system would fail.
         bool headless = false;
+        // "NAME=value" entries set in the child's environment (after the above).
+        std::vector<std::string> environment;
     };
 
     // argv[0] is the program's path. Throws std::runtime_error when it
@@ -78,7 +80,7 @@ struct ChildRun {
     std::string out, err;
 };
 ChildRun run_child(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
-                   ChildProcess::Options options = {ChildProcess::Errors::Capture, false});
+                   ChildProcess::Options options = {ChildProcess::Errors::Capture, false, {}});
 
 // A program run to its end with the display variables removed, so that a
 // sub-command that touched the window system would fail; killed after `limit`.
@@ -87,5 +89,5 @@ inline ChildRun run_headless(const std::string& program, const std::vector<std::
 {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_child(argv, limit, {ChildProcess::Errors::Capture, true});
+    return run_child(argv, limit, {ChildProcess::Errors::Capture, true, {}});
 }

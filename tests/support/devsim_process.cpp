@@ -1,4 +1,5 @@
 #include "support/devsim_process.h"
+#include "support/deadline.h"
 
 #include <csignal>
 #include <fstream>
@@ -6,12 +7,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-std::chrono::milliseconds left(Clock::time_point end)
-{
-    const auto l = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    return l.count() > 0 ? l : std::chrono::milliseconds(0);
-}
 } // namespace
 
 DevsimProcess::~DevsimProcess()
@@ -34,7 +29,7 @@ void DevsimProcess::start(const Options& options)
 
     const auto end = Clock::now() + options.ready_limit;
     for (;;) {
-        const auto line = child_->line(left(end));
+        const auto line = child_->line(left_until(end));
         if (line && line->rfind("devsim ready", 0) == 0) return;
         if (!line || Clock::now() >= end) {
             const std::string said = child_->output();
@@ -50,7 +45,7 @@ bool DevsimProcess::dump(std::chrono::milliseconds limit)
     child_->signal(SIGUSR1);
     const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
-        const auto line = child_->line(left(end));
+        const auto line = child_->line(left_until(end));
         if (!line || line->rfind("devsim dump failed", 0) == 0) return false;
         if (*line == "devsim dumped") return true;
     }

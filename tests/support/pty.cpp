@@ -1,4 +1,5 @@
 #include "support/pty.h"
+#include "support/deadline.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,12 +11,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-int left_ms(Clock::time_point end)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 } // namespace
 
 Pty::Pty()
@@ -56,7 +51,7 @@ bool Pty::write(std::string_view bytes, ms limit)
         } else {
             if (Clock::now() >= end) return false;
             pollfd p{fd_, POLLOUT, 0};
-            ::poll(&p, 1, std::min(100, left_ms(end)));
+            ::poll(&p, 1, std::min(100, static_cast<int>(left_until(end).count())));
         }
     }
     return true;
@@ -80,7 +75,7 @@ std::string Pty::read_for(ms quiet, ms limit)
 {
     std::string out;
     const auto end = Clock::now() + limit;
-    while (Clock::now() < end && read_some(out, std::min(quiet, ms(left_ms(end))))) {
+    while (Clock::now() < end && read_some(out, std::min(quiet, left_until(end)))) {
     }
     return out;
 }
@@ -89,6 +84,6 @@ std::string Pty::read_bytes(std::size_t n, ms limit)
 {
     std::string out;
     const auto end = Clock::now() + limit;
-    while (out.size() < n && Clock::now() < end) read_some(out, std::min(ms(20), ms(left_ms(end))));
+    while (out.size() < n && Clock::now() < end) read_some(out, std::min(ms(20), left_until(end)));
     return out;
 }

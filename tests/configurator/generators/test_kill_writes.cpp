@@ -38,7 +38,7 @@ std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv{kProgram};
     argv.insert(argv.end(), args.begin(), args.end());
-    return std::make_unique<ChildProcess>(argv, ChildProcess::Options{ChildProcess::Errors::Capture, true});
+    return std::make_unique<ChildProcess>(argv, ChildProcess::Options{ChildProcess::Errors::Capture, true, {}});
 }
 
 // Runs to the end; how long it took.

@@ -5,13 +5,15 @@
 #include "configurator/shell/ui/configurator_program.h"
 #include "configurator/shell/ui/version_checker.h"
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/ui/recording_dialogs.h"
 #include "support/ui/widget_lookup.h"
 
+#include <csignal>
+
 #include <QDeadlineTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QtTest>
 
 namespace fs = std::filesystem;
@@ -54,15 +56,10 @@ void TstReadOnlyInstall::workspace_appears_in_the_users_data_folder()
     copy_program_folder(program);
     fs::create_directories(dir / "home");
 
-    QProcess configurator;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", QString::fromStdString((dir / "home").string()));
-    env.insert("XDG_DATA_HOME", QString::fromStdString((dir / "data").string()));
-    configurator.setProcessEnvironment(env);
-    configurator.setProcessChannelMode(QProcess::ForwardedChannels);
-    configurator.start(QString::fromStdString((program / Configurator).string()), {});
-    QVERIFY(configurator.waitForStarted(10000));
+    ChildProcess configurator({(program / Configurator).string()},
+                              {ChildProcess::Errors::Inherit, false,
+                               {"QT_QPA_PLATFORM=offscreen", "HOME=" + (dir / "home").string(),
+                                "XDG_DATA_HOME=" + (dir / "data").string()}});
 
     const fs::path workspace = dir / "data" / "Orchestor";
     QDeadlineTimer deadline(30000);
@@ -70,12 +67,11 @@ void TstReadOnlyInstall::workspace_appears_in_the_users_data_folder()
         return fs::is_directory(workspace / "MASTER") && fs::is_directory(workspace / "PROJECTS") &&
                fs::is_directory(workspace / "LANGUAGE");
     };
-    while (!ready() && !deadline.hasExpired() && configurator.state() == QProcess::Running)
-        QTest::qWait(50);
+    while (!ready() && !deadline.hasExpired() && configurator.running()) QTest::qWait(50);
     const bool appeared = ready();
-    const bool still_running = configurator.state() == QProcess::Running;
-    configurator.kill();
-    configurator.waitForFinished(10000);
+    const bool still_running = configurator.running();
+    configurator.signal(SIGKILL);
+    configurator.wait_exit(std::chrono::seconds(10));
     make_writable(program);
 
     QVERIFY2(appeared, "MASTER, PROJECTS and LANGUAGE in the user's data folder");
