@@ -38,12 +38,23 @@ protected:
     ~WorkerSilentLine() override
     {
         worker_.reset();
-        done_ = true;
-        listener_.join();
+        stop_listening();
     }
 
+    // The listener ends, and what it had not read yet is read here, so a
+    // count taken once the worker is idle holds every line it wrote.
+    void stop_listening()
+    {
+        if (!listener_.joinable()) return;
+        done_ = true;
+        listener_.join();
+        heard_ += peer_.read_for(20ms, 2s);
+    }
+
+    // Called once the request ended: the far side heard all there is.
     std::size_t heard_count(const std::string& what)
     {
+        stop_listening();
         std::lock_guard lock(heard_mutex_);
         std::size_t n = 0;
         for (auto at = heard_.find(what); at != std::string::npos; at = heard_.find(what, at + 1)) ++n;
