@@ -376,7 +376,8 @@ private slots:
         connect_to(*w, path_of(pty));
         child<QPushButton>(*w, "BtnSearchDevice")->click();
         QVERIFY(w->operation_running());
-        QTest::qWait(50);
+        // The search is under way once its first lines reach the line.
+        QVERIFY(!pty.read_bytes(1, std::chrono::seconds(10)).empty());
         QElapsedTimer t;
         t.start();
         QVERIFY(w->close());
