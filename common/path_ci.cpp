@@ -1,19 +1,6 @@
 #include "common/path_ci.h"
 
-#include <cctype>
-
 namespace fs = std::filesystem;
-
-bool equals_ignore_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto ca = static_cast<unsigned char>(a[i]);
-        const auto cb = static_cast<unsigned char>(b[i]);
-        if (std::toupper(ca) != std::toupper(cb)) return false;
-    }
-    return true;
-}
 
 std::optional<fs::path> find_entry_ci(const fs::path& folder, std::string_view name)
 {

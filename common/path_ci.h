@@ -3,10 +3,11 @@
 #include <optional>
 #include <string_view>
 
-// File and folder names are compared without regard to case, as on the
-// system the product was first made for: "master" finds "MASTER".
+#include "common/text.h"
 
-bool equals_ignore_case(std::string_view a, std::string_view b);
+// File and folder names are compared without regard to case, as on the
+// system the product was first made for: "master" finds "MASTER"
+// (equals_ignore_case comes with common/text.h).
 
 // The entry of `folder` whose name equals `name` ignoring case; an exact
 // match wins over other spellings.

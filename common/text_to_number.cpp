@@ -42,7 +42,7 @@ std::optional<std::int64_t> parse_decimal(std::string_view digits)
 
 } // namespace
 
-std::int32_t Text_To_Number(std::string_view text, std::int32_t default_value)
+std::optional<std::int32_t> Try_Text_To_Number(std::string_view text)
 {
     std::size_t pos = 0;
     while (pos < text.size() && text[pos] == ' ') ++pos;
@@ -65,22 +65,19 @@ std::int32_t Text_To_Number(std::string_view text, std::int32_t default_value)
 
     if (is_hex) {
         const auto pattern = parse_hex(hex_body);
-        if (!pattern) return default_value;
+        if (!pattern) return std::nullopt;
         const std::uint32_t bits = negative ? (0u - *pattern) : *pattern;
         return static_cast<std::int32_t>(bits);
     }
 
     const auto magnitude = parse_decimal(rest);
-    if (!magnitude) return default_value;
+    if (!magnitude) return std::nullopt;
     const std::int64_t value = negative ? -*magnitude : *magnitude;
-    if (value > INT32_MAX || value < INT32_MIN) return default_value;
+    if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
 
-std::optional<std::int32_t> Try_Text_To_Number(std::string_view text)
+std::int32_t Text_To_Number(std::string_view text, std::int32_t default_value)
 {
-    // Two different defaults agree only when the text itself converted.
-    const std::int32_t a = Text_To_Number(text, 0);
-    if (a != Text_To_Number(text, -1)) return std::nullopt;
-    return a;
+    return Try_Text_To_Number(text).value_or(default_value);
 }

@@ -8,9 +8,8 @@
 // Accepted: leading blanks, an optional sign, then decimal digits that fit a
 // signed 32-bit value, or up to 8 significant hex digits behind "$", "0x",
 // "0X", "x" or "X" taken as a 32-bit pattern ($FFFFFFFF is -1). The digits
-// must run to the end of the text. Anything else gives default_value.
-std::int32_t Text_To_Number(std::string_view text, std::int32_t default_value);
-
-// The same reading, for callers that must tell "not a number" apart from any
-// value: nothing when the text does not convert.
+// must run to the end of the text. Anything else gives nothing.
 std::optional<std::int32_t> Try_Text_To_Number(std::string_view text);
+
+// The same reading with a value for "not a number".
+std::int32_t Text_To_Number(std::string_view text, std::int32_t default_value);

@@ -1,11 +1,11 @@
 #include "configurator/generators/gsd_generator.h"
 
-#include "common/path_ci.h"
+#include "common/bytes.h"
+#include "common/text.h"
 #include "configurator/generators/gsd_modules.h"
 #include "configurator/generators/gsd_template.h"
 #include "configurator/generators/vendor_info.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -31,11 +31,10 @@ private:
     std::string text_;
 };
 
+// One byte of a module identifier or the ident number: two hex digits.
 std::string hex2(std::int64_t value)
 {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(value & 0xFF));
-    return buf;
+    return hex_upper(static_cast<std::uint32_t>(value & 0xFF), 2);
 }
 
 std::string box_line(std::string_view lead, std::string_view content)
@@ -95,7 +94,7 @@ GsdTextResult gsd_text(const GsdData& d)
     out.add(gsd_template::head());
     add_contact_lines(out);
     out.add(gsd_template::general());
-    out.add("Ident_Number = 0x" + hex2(vendor_info::Ident_Number >> 8) + hex2(vendor_info::Ident_Number));
+    out.add("Ident_Number = 0x" + hex_upper(vendor_info::Ident_Number, 4));
     out.add(gsd_template::slave());
     out.add("Max_Module=" + std::to_string(module_count));
     out.add("Modul_Offset=1");
@@ -125,8 +124,6 @@ WriteResult Save_GSD(const GsdData& data, const std::filesystem::path& file)
 std::string gsd_file_name(const std::string& chosen)
 {
     constexpr std::string_view ext = ".gsd";
-    if (chosen.size() >= ext.size() &&
-        equals_ignore_case(std::string_view(chosen).substr(chosen.size() - ext.size()), ext))
-        return chosen;
+    if (ends_with_ignore_case(chosen, ext)) return chosen;
     return chosen + std::string(ext);
 }

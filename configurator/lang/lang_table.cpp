@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 #include "common/path_ci.h"
+#include "common/text.h"
 #include "configurator/lang/lang_defaults.h"
 #include "configurator/lang/text_decoding.h"
 
@@ -15,14 +16,6 @@ namespace {
 constexpr std::string_view kNoteMarker = "/#/";
 constexpr std::string_view kPilcrow = "\xC2\xB6"; // U+00B6 in UTF-8
 constexpr std::size_t kMaxLangFileBytes = 16u * 1024u * 1024u;
-
-// Blanks and control characters at both ends go, as in the editors' checks.
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
 
 std::optional<int> parse_index(std::string_view text, int bound)
 {

@@ -1,23 +1,11 @@
 #include "configurator/shell/version_request.h"
 
-#include "common/path_ci.h"
+#include "common/text.h"
 #include "configurator/shell/maker_site.h"
 
 #include <charconv>
 
 namespace {
-
-bool starts_with_ci(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && equals_ignore_case(text.substr(0, prefix.size()), prefix);
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 } // namespace
 
@@ -44,7 +32,7 @@ std::optional<std::string> version_reply_body(std::string_view raw)
     std::string_view body = raw.substr(body_start);
 
     const std::string_view status_line = head.substr(0, head.find('\n'));
-    if (!starts_with_ci(status_line, "HTTP/1.")) return std::nullopt;
+    if (!starts_with_ignore_case(status_line, "HTTP/1.")) return std::nullopt;
     const auto blank = status_line.find(' ');
     if (blank == std::string_view::npos || status_line.size() < blank + 4) return std::nullopt;
     const std::string_view code = status_line.substr(blank + 1, 3);
@@ -55,7 +43,7 @@ std::optional<std::string> version_reply_body(std::string_view raw)
         const auto end = head.find('\n', pos);
         const std::string_view line = head.substr(pos, end == std::string_view::npos ? head.npos : end - pos);
         pos = end == std::string_view::npos ? head.size() : end + 1;
-        if (!starts_with_ci(line, "Content-Length:")) continue;
+        if (!starts_with_ignore_case(line, "Content-Length:")) continue;
         const std::string_view digits = trim(line.substr(15));
         std::size_t length = 0;
         const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), length);

@@ -1,19 +1,8 @@
 #include "configurator/shell/version_text.h"
 
+#include "common/text.h"
+
 namespace {
-
-bool is_blank(char c)
-{
-    // Control characters count as blanks, as for any trimmed text.
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -22,7 +11,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 int Conv_Version(std::string_view Ver_str)
 {
     const auto blank = Ver_str.find(' ');
-    const std::string_view t = trimmed(blank == std::string_view::npos ? Ver_str : Ver_str.substr(blank + 1));
+    const std::string_view t = trim(blank == std::string_view::npos ? Ver_str : Ver_str.substr(blank + 1));
     if (t.size() < 5) return -1;
     const char digits[4] = {t[0], t[2], t[3], t[4]};
     int value = 0;
@@ -35,10 +24,8 @@ int Conv_Version(std::string_view Ver_str)
 
 bool reply_names_newer_version(std::string_view reply)
 {
-    const std::string_view t = trimmed(reply);
-    std::string upper(t);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string_view t = trim(reply);
+    const std::string upper = to_upper_ascii(t);
     if (upper.empty() || upper == Unknown_Version_Reply) return false;
     const int own = Conv_Version(Own_Version);
     const int latest = Conv_Version(t);
