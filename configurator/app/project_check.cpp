@@ -24,7 +24,7 @@ void check_list(ProjectCheckReport& report, const fs::path& file, ListKind kind,
                 const PgnDatabase& pgns)
 {
     const bool receive = kind == ListKind::Receive;
-    const FrameListLoad loaded = load_frame_list(file, receive ? receive_format() : transmit_format());
+    const FrameListLoad loaded = load_frame_list(file, receive ? receive_schema() : transmit_schema());
     if (!loaded_or_missing(loaded.status)) {
         report.unreadable = true;
         add(report, file, loaded.message);

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::vector<std::string> mnemonics(const std::filesystem::path& file, const FrameListFormat& format)
+std::vector<std::string> mnemonics(const std::filesystem::path& file, const FrameListSchema& format)
 {
     std::vector<std::string> out;
     const FrameListLoad loaded = load_frame_list(file, format);
@@ -25,7 +25,7 @@ ProjectMap load_project_map(const std::filesystem::path& project, const PgnDatab
         result.error = result.compiled.error.message;
         return result;
     }
-    const ListMnemonics names{mnemonics(files.receive, receive_format()), mnemonics(files.transmit, transmit_format())};
+    const ListMnemonics names{mnemonics(files.receive, receive_schema()), mnemonics(files.transmit, transmit_schema())};
     std::optional<std::vector<GsdModule>> modules;
     const GsdReadResult gsd = Read_GSD_Data(files);
     if (gsd.status == GsdReadResult::Ok) modules = gsd_modules(gsd.data);

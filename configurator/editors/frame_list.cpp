@@ -2,25 +2,8 @@
 
 #include <stdexcept>
 
-const FrameListFormat& receive_format()
-{
-    static const FrameListFormat format{
-        {"PGN", "SourceAddress", "TransportProtocol", "FastPacket", "StartByte", "NumBytes", "CancelData",
-         "OnRequest", "OnReq_Time", "Mnemonic"},
-        {false, false, true, true, false, false, true, true, false, false}};
-    return format;
-}
-
-const FrameListFormat& transmit_format()
-{
-    static const FrameListFormat format{
-        {"Priority", "PGN", "SourceAddress", "OnRequest", "DataChange", "OnTimer", "OnTimer_Time", "Mnemonic"},
-        {false, false, false, true, true, true, false, false}};
-    return format;
-}
-
-FrameList::FrameList(const FrameListFormat& format)
-    : format_(&format), cells_(static_cast<std::size_t>(kFrameRows) * format.attributes.size())
+FrameList::FrameList(const FrameListSchema& schema)
+    : schema_(&schema), cells_(static_cast<std::size_t>(kFrameRows) * schema.columns.size())
 {
 }
 
@@ -39,16 +22,9 @@ int FrameList::used_rows() const
     return row - 1;
 }
 
-bool is_blank(std::string_view text)
+FrameListLoad load_frame_list(const std::filesystem::path& file, const FrameListSchema& schema)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) > 0x20) return false;
-    return true;
-}
-
-FrameListLoad load_frame_list(const std::filesystem::path& file, const FrameListFormat& format)
-{
-    FrameListLoad result{XmlLoadStatus::Missing, {}, FrameList(format)};
+    FrameListLoad result{XmlLoadStatus::Missing, {}, FrameList(schema)};
     pugi::xml_document doc;
     const XmlLoadResult loaded = load_xml_file(file, doc);
     result.status = loaded.status;
@@ -59,7 +35,7 @@ FrameListLoad load_frame_list(const std::filesystem::path& file, const FrameList
          frame = frame.next_sibling()) {
         if (frame.type() != pugi::node_element) continue; // text and comments are no frames
         for (int col = 1; col <= result.list.columns(); ++col)
-            result.list.set_cell(row, col, frame.attribute(format.attributes[col - 1]).value());
+            result.list.set_cell(row, col, frame.attribute(schema.attribute(col)).value());
         ++row;
     }
     return result;
@@ -70,12 +46,12 @@ namespace {
 pugi::xml_document make_document(const FrameList& list)
 {
     pugi::xml_document doc;
-    pugi::xml_node root = start_project_document(doc, kFrameListRoot);
+    pugi::xml_node root = start_project_document(doc, list.schema().root);
     const int used = list.used_rows();
     for (int row = 1; row <= used; ++row) {
         pugi::xml_node frame = root.append_child("row");
         for (int col = 1; col <= list.columns(); ++col)
-            frame.append_attribute(list.format().attributes[col - 1]).set_value(list.cell(row, col).c_str());
+            frame.append_attribute(list.schema().attribute(col)).set_value(list.cell(row, col).c_str());
     }
     return doc;
 }

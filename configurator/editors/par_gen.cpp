@@ -2,23 +2,8 @@
 
 #include "common/text_to_number.h"
 
-#include <array>
-#include <utility>
 
 namespace {
-
-using Field = std::string ParGenSettings::*;
-
-// Element names in the order the file holds them.
-constexpr std::array<std::pair<const char*, Field>, 7> kFields{{
-    {"NMEA2000_BAUDRATE", &ParGenSettings::NMEA2000_BAUDRATE},
-    {"NMEA2000_TIMEOUT", &ParGenSettings::NMEA2000_TIMEOUT},
-    {"NMEA2000_PEER_TO_PEER", &ParGenSettings::NMEA2000_PEER_TO_PEER},
-    {"NMEA2000_ID_DEV", &ParGenSettings::NMEA2000_ID_DEV},
-    {"PROFIBUS_SLAVE_ID_DEV", &ParGenSettings::PROFIBUS_SLAVE_ID_DEV},
-    {"PROFIBUS_SLAVE_BAUDRATE", &ParGenSettings::PROFIBUS_SLAVE_BAUDRATE},
-    {"PROFIBUS_SLAVE_MODULE", &ParGenSettings::PROFIBUS_SLAVE_MODULE},
-}};
 
 bool in_range(const std::string& text, int low, int high)
 {
@@ -29,9 +14,9 @@ bool in_range(const std::string& text, int low, int high)
 pugi::xml_document make_document(const ParGenSettings& settings)
 {
     pugi::xml_document doc;
-    pugi::xml_node root = start_project_document(doc, "Par_Gen");
-    for (const auto& [name, field] : kFields)
-        root.append_child(name).text().set((settings.*field).c_str());
+    pugi::xml_node root = start_project_document(doc, kParGenRoot);
+    for (const SettingsElement& e : par_gen_elements())
+        root.append_child(e.name).text().set((settings.*e.field).c_str());
     return doc;
 }
 
@@ -45,8 +30,8 @@ ParGenLoad load_par_gen(const std::filesystem::path& file)
     result.status = loaded.status;
     result.message = loaded.message;
     if (loaded.status != XmlLoadStatus::Loaded) return result;
-    for (const auto& [name, field] : kFields)
-        if (const pugi::char_t* text = child_text_or_null(loaded.root, name)) result.settings.*field = text;
+    for (const SettingsElement& e : par_gen_elements())
+        if (const pugi::char_t* text = child_text_or_null(loaded.root, e.name)) result.settings.*e.field = text;
     return result;
 }
 
@@ -62,9 +47,9 @@ bool save_par_gen(const std::filesystem::path& file, const ParGenSettings& setti
 
 std::optional<int> Controllo_Dati(const ParGenSettings& settings)
 {
-    if (!in_range(settings.NMEA2000_TIMEOUT, 0, 100000)) return 413;
-    if (!in_range(settings.NMEA2000_ID_DEV, 0, 239)) return 415;
-    if (!in_range(settings.PROFIBUS_SLAVE_ID_DEV, 1, 125)) return 414;
+    if (!in_range(settings.NMEA2000_TIMEOUT, 0, kTimeoutSecondsMax)) return 413;
+    if (!in_range(settings.NMEA2000_ID_DEV, 0, kNmea2000IdMax)) return 415;
+    if (!in_range(settings.PROFIBUS_SLAVE_ID_DEV, kProfibusIdMin, kProfibusIdMax)) return 414;
     return std::nullopt;
 }
 

@@ -4,21 +4,7 @@
 #include <string>
 
 #include "common/xml_file.h"
-
-// The seven communication settings of a project, as the texts stored in
-// ParGen.xml. Numbers stay as typed ("$64" stays "$64"); every reader
-// converts them with Text_To_Number.
-struct ParGenSettings {
-    std::string NMEA2000_BAUDRATE = "5";       // index into the bit-rate list, 5 = "250K"
-    std::string NMEA2000_TIMEOUT = "0";        // seconds
-    std::string NMEA2000_PEER_TO_PEER = "0";   // "1" on, anything else off
-    std::string NMEA2000_ID_DEV = "0";
-    std::string PROFIBUS_SLAVE_ID_DEV = "10";
-    std::string PROFIBUS_SLAVE_BAUDRATE = "0"; // single entry "Auto Baudrate"
-    std::string PROFIBUS_SLAVE_MODULE = "0";   // "1" on, anything else off
-
-    bool operator==(const ParGenSettings&) const = default;
-};
+#include "configurator/editors/project_schema.h"
 
 struct ParGenLoad {
     XmlLoadStatus status = XmlLoadStatus::Missing;
@@ -26,8 +12,9 @@ struct ParGenLoad {
     ParGenSettings settings;  // defaults unless Loaded; each missing element keeps its default
 };
 
-// Reads ParGen.xml. The first top-level element is the root whatever its
-// name; each value is looked up by element name on its own.
+// Reads ParGen.xml (ParGenSettings: project_schema.h). The first top-level
+// element is the root whatever its name; each value is looked up by element
+// name on its own.
 ParGenLoad load_par_gen(const std::filesystem::path& file);
 
 // The file's bytes: root Par_Gen with the seven elements in order, then the

@@ -1,6 +1,6 @@
 #include "configurator/editors/table_ops.h"
 
-#include "configurator/editors/frame_list.h"
+#include "common/text.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "common/xml_file.h"
 
 #include <array>
-#include <cstring>
 #include <initializer_list>
 #include <system_error>
 
@@ -13,19 +12,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaxCompiledRows = 30;
+constexpr std::size_t kMaxCompiledRows = kFrameRows;
 
-std::uint32_t number(const pugi::xml_node& row, const char* name, std::int32_t fallback)
+// A cell as a number: the column's generator default when it does not convert.
+std::uint32_t number(const pugi::xml_node& row, const FrameListSchema& schema, int col)
 {
-    return static_cast<std::uint32_t>(Text_To_Number(row.attribute(name).value(), fallback));
+    return static_cast<std::uint32_t>(Text_To_Number(row_cell(row, schema, col), schema.column(col).generator_default));
 }
 
-// Names the first attribute of `names` that `row` lacks, or nullptr.
-const char* first_missing(const pugi::xml_node& row, std::initializer_list<const char*> names)
+bool check(const pugi::xml_node& row, const FrameListSchema& schema, int col)
 {
-    for (const char* name : names)
-        if (!row.attribute(name)) return name;
-    return nullptr;
+    return generator_check_on(row_cell(row, schema, col));
+}
+
+// Fails the compilation when `row` lacks one of `cols`, attributes that have no default.
+bool require(const pugi::xml_node& row, const FrameListSchema& schema, std::initializer_list<int> cols,
+             const fs::path& file, std::size_t index, CompileResult& result)
+{
+    const std::optional<int> missing = first_missing(row, schema, cols);
+    if (missing) result.error = missing_attribute(file, index, schema.attribute(*missing));
+    return !missing;
 }
 
 // Loads an existing file into `doc`; false with the reader's words in `result`.
@@ -40,6 +46,8 @@ bool load(const fs::path& file, pugi::xml_document& doc, XmlLoadResult& loaded, 
 
 bool compile_receive(const fs::path& file, BankImage& image, CompileResult& result)
 {
+    using C = ReceiveCol;
+    const FrameListSchema& rx = receive_schema();
     Param_Block& p = image.param;
     p.Receive_Table_Address = kReceiveTableAddress;
     pugi::xml_document doc;
@@ -51,32 +59,27 @@ bool compile_receive(const fs::path& file, BankImage& image, CompileResult& resu
         p.Receive_Count = static_cast<std::uint32_t>(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const pugi::xml_node& row = rows[i];
-            if (const char* name = first_missing(row, {"PGN", "SourceAddress", "TransportProtocol", "CancelData"})) {
-                result.error = missing_attribute(file, i, name);
+            if (!require(row, rx, {C::PGN, C::SourceAddress, C::TransportProtocol, C::CancelData}, file, i, result))
                 return false;
-            }
             Frame_Record& r = image.receive[i];
-            r.Frame_ID = number(row, "PGN", 0) * 256u + number(row, "SourceAddress", 0);
+            r.Frame_ID = number(row, rx, C::PGN) * 256u + number(row, rx, C::SourceAddress);
             std::uint8_t flags = 0;
-            if (list_flag_on(row.attribute("TransportProtocol").value())) flags |= 0x01;
-            if (list_flag_on(row.attribute("CancelData").value())) flags |= 0x02;
-            if (list_flag_on(row.attribute("OnRequest").value())) flags |= 0x04;
-            if (list_flag_on(row.attribute("FastPacket").value())) flags |= 0x08;
+            if (check(row, rx, C::TransportProtocol)) flags |= kReceiveTransportProtocol;
+            if (check(row, rx, C::CancelData)) flags |= kReceiveCancelData;
+            if (check(row, rx, C::OnRequest)) flags |= kReceiveOnRequest;
+            if (check(row, rx, C::FastPacket)) flags |= kReceiveFastPacket;
             r.Flags = flags;
-            if (flags & 0x09) {
-                if (const char* name = first_missing(row, {"StartByte", "NumBytes"})) {
-                    result.error = missing_attribute(file, i, name);
-                    return false;
-                }
-                r.Start_Byte = static_cast<std::uint16_t>(number(row, "StartByte", 0));
-                r.Num_Bytes = static_cast<std::uint16_t>(number(row, "NumBytes", 0));
+            if (flags & (kReceiveTransportProtocol | kReceiveFastPacket)) {
+                if (!require(row, rx, {C::StartByte, C::NumBytes}, file, i, result)) return false;
+                r.Start_Byte = static_cast<std::uint16_t>(number(row, rx, C::StartByte));
+                r.Num_Bytes = static_cast<std::uint16_t>(number(row, rx, C::NumBytes));
             } else {
                 r.Start_Byte = 0;
-                r.Num_Bytes = 8;
+                r.Num_Bytes = kFrameBytes;
             }
             r.Data_Offset = static_cast<std::uint16_t>(offset);
             offset += r.Num_Bytes;
-            r.OnReq_Time = number(row, "OnReq_Time", 0);
+            r.OnReq_Time = number(row, rx, C::OnReq_Time);
         }
     }
     p.Input_Length = offset;
@@ -85,6 +88,8 @@ bool compile_receive(const fs::path& file, BankImage& image, CompileResult& resu
 
 bool compile_transmit(const fs::path& file, BankImage& image, CompileResult& result)
 {
+    using C = TransmitCol;
+    const FrameListSchema& tx = transmit_schema();
     Param_Block& p = image.param;
     p.Transmit_Table_Address = kTransmitTableAddress;
     p.Transmit_Count = 0;
@@ -96,57 +101,57 @@ bool compile_transmit(const fs::path& file, BankImage& image, CompileResult& res
         p.Transmit_Count = static_cast<std::uint32_t>(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const pugi::xml_node& row = rows[i];
-            if (const char* name = first_missing(row, {"Priority", "PGN", "SourceAddress"})) {
-                result.error = missing_attribute(file, i, name);
-                return false;
-            }
+            if (!require(row, tx, {C::Priority, C::PGN, C::SourceAddress}, file, i, result)) return false;
             Frame_Record& r = image.transmit[i];
-            r.Frame_ID = number(row, "Priority", 0) * 67108864u + number(row, "PGN", 0) * 256u +
-                         number(row, "SourceAddress", 0);
+            r.Frame_ID = number(row, tx, C::Priority) * 67108864u + number(row, tx, C::PGN) * 256u +
+                         number(row, tx, C::SourceAddress);
             std::uint8_t flags = 0;
-            if (list_flag_on(row.attribute("OnRequest").value())) flags |= 0x01;
-            if (list_flag_on(row.attribute("DataChange").value())) flags |= 0x02;
-            if (list_flag_on(row.attribute("OnTimer").value())) flags |= 0x04;
+            if (check(row, tx, C::OnRequest)) flags |= kTransmitOnRequest;
+            if (check(row, tx, C::DataChange)) flags |= kTransmitDataChange;
+            if (check(row, tx, C::OnTimer)) flags |= kTransmitOnTimer;
             r.Flags = flags;
             r.OnReq_Time = 0;
-            r.OnTimer_Time = number(row, "OnTimer_Time", 1000);
+            r.OnTimer_Time = number(row, tx, C::OnTimer_Time);
             r.Start_Byte = 0;
-            r.Num_Bytes = static_cast<std::uint16_t>(number(row, "NumByte", 8));
-            r.Data_Offset = static_cast<std::uint16_t>(8 * i);
+            r.Num_Bytes = static_cast<std::uint16_t>(
+                Text_To_Number(row.attribute(kTransmitNumBytesAttribute).value(), kFrameBytes));
+            r.Data_Offset = static_cast<std::uint16_t>(kFrameBytes * i);
         }
     }
-    p.Output_Length = 8u * p.Transmit_Count;
+    p.Output_Length = kFrameBytes * p.Transmit_Count;
     return true;
 }
 
-// Each value on its own: a missing element gives that value's default.
-std::uint32_t setting(const pugi::xml_node& root, const char* name, std::int32_t fallback)
+// Each value on its own: a missing element gives that value's generator default.
+std::uint32_t setting(const pugi::xml_node& root, ParGenField field)
 {
-    const char* text = child_text_or_null(root, name);
-    return static_cast<std::uint32_t>(text ? Text_To_Number(text, fallback) : fallback);
+    const SettingsElement& e = par_gen_element(field);
+    const char* text = child_text_or_null(root, e.name);
+    return static_cast<std::uint32_t>(text ? Text_To_Number(text, e.generator_default) : e.generator_default);
 }
 
-bool is_exactly_one(const pugi::xml_node& root, const char* name)
+bool switch_on(const pugi::xml_node& root, ParGenField field)
 {
-    const char* text = child_text_or_null(root, name);
-    return text && std::strcmp(text, "1") == 0;
+    const char* text = child_text_or_null(root, par_gen_element(field).name);
+    return text && setting_switch_on(text);
 }
 
 bool compile_settings(const fs::path& file, BankImage& image, CompileResult& result)
 {
+    using S = ParGenSettings;
     pugi::xml_document doc;
     XmlLoadResult loaded;
     if (!load(file, doc, loaded, result)) return false;
     if (loaded.status != XmlLoadStatus::Loaded) return true;
     Param_Block& p = image.param;
     const pugi::xml_node root = loaded.root;
-    p.Baud_NMEA2000 = nmea2000_baud_for_index(static_cast<std::int32_t>(setting(root, "NMEA2000_BAUDRATE", 5)));
+    p.Baud_NMEA2000 = nmea2000_baud_for_index(static_cast<std::int32_t>(setting(root, &S::NMEA2000_BAUDRATE)));
     p.Baud_Second = p.Baud_NMEA2000;
-    p.NMEA2000_Timeout = setting(root, "NMEA2000_TIMEOUT", 5) * 1000u;
-    p.NMEA2000_Options = is_exactly_one(root, "NMEA2000_PEER_TO_PEER") ? 1u : 0u;
-    p.NMEA2000_Address = setting(root, "NMEA2000_ID_DEV", 1);
-    p.PROFIBUS_Address = setting(root, "PROFIBUS_SLAVE_ID_DEV", 10);
-    if (is_exactly_one(root, "PROFIBUS_SLAVE_MODULE")) p.Module_Per_Frame = 1;
+    p.NMEA2000_Timeout = setting(root, &S::NMEA2000_TIMEOUT) * 1000u;
+    p.NMEA2000_Options = switch_on(root, &S::NMEA2000_PEER_TO_PEER) ? 1u : 0u;
+    p.NMEA2000_Address = setting(root, &S::NMEA2000_ID_DEV);
+    p.PROFIBUS_Address = setting(root, &S::PROFIBUS_SLAVE_ID_DEV);
+    if (switch_on(root, &S::PROFIBUS_SLAVE_MODULE)) p.Module_Per_Frame = 1;
     return true;
 }
 

@@ -1,30 +1,21 @@
 #include "configurator/generators/bank_image.h"
 
+#include "common/bytes.h"
+
 namespace {
-
-void put16(std::string& out, std::size_t at, std::uint16_t v)
-{
-    out[at] = static_cast<char>(v & 0xFF);
-    out[at + 1] = static_cast<char>(v >> 8);
-}
-
-void put32(std::string& out, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 void put_table(std::string& out, std::size_t base, const Frame_Table& table)
 {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const Frame_Record& r = table[i];
         const std::size_t at = base + kRecordSize * i;
-        put32(out, at + 0, r.Frame_ID);
+        store_le32(out, at + 0, r.Frame_ID);
         out[at + 4] = static_cast<char>(r.Flags);
-        put16(out, at + 6, r.Start_Byte);
-        put16(out, at + 8, r.Num_Bytes);
-        put16(out, at + 10, r.Data_Offset);
-        put32(out, at + 12, r.OnReq_Time);
-        put32(out, at + 16, r.OnTimer_Time);
+        store_le16(out, at + 6, r.Start_Byte);
+        store_le16(out, at + 8, r.Num_Bytes);
+        store_le16(out, at + 10, r.Data_Offset);
+        store_le32(out, at + 12, r.OnReq_Time);
+        store_le32(out, at + 16, r.OnTimer_Time);
     }
 }
 
@@ -37,7 +28,7 @@ std::string serialise_bank(const BankImage& image)
     put_table(out, kTransmitTableOffset, image.transmit);
 
     const Param_Block& p = image.param;
-    const auto field = [&](std::size_t section_offset, std::uint32_t v) { put32(out, kParamOffset + section_offset, v); };
+    const auto field = [&](std::size_t section_offset, std::uint32_t v) { store_le32(out, kParamOffset + section_offset, v); };
     field(0, p.Baud_NMEA2000);
     field(4, p.Baud_Second);
     field(8, 9600);
@@ -56,7 +47,7 @@ std::string serialise_bank(const BankImage& image)
     field(188, p.Receive_Table_Address);
     field(192, p.Transmit_Table_Address);
 
-    put32(out, kChecksumOffset, bank_checksum(out));
+    store_le32(out, kChecksumOffset, bank_checksum(out));
     return out;
 }
 

@@ -17,6 +17,16 @@ constexpr std::size_t kChecksumOffset = 4092;
 constexpr std::uint32_t kReceiveTableAddress = 0x67800;
 constexpr std::uint32_t kTransmitTableAddress = 0x67C00;
 
+// Flag bits of a receive record.
+constexpr std::uint8_t kReceiveTransportProtocol = 0x01;
+constexpr std::uint8_t kReceiveCancelData = 0x02;
+constexpr std::uint8_t kReceiveOnRequest = 0x04;
+constexpr std::uint8_t kReceiveFastPacket = 0x08;
+// Flag bits of a transmit record.
+constexpr std::uint8_t kTransmitOnRequest = 0x01;
+constexpr std::uint8_t kTransmitDataChange = 0x02;
+constexpr std::uint8_t kTransmitOnTimer = 0x04;
+
 struct Frame_Record {
     std::uint32_t Frame_ID = 0;
     std::uint8_t Flags = 0;

@@ -12,8 +12,8 @@
 // the image does not hold (the PROFIBUS bit rate) keeps its default.
 struct DecodedProject {
     ParGenSettings settings;
-    FrameList receive{receive_format()};
-    FrameList transmit{transmit_format()};
+    FrameList receive{receive_schema()};
+    FrameList transmit{transmit_schema()};
     // Transmit rows whose byte count is not the usual 8 (NumByte attribute), by row from 1.
     std::vector<std::pair<int, std::uint16_t>> transmit_num_bytes;
 };

@@ -7,8 +7,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int32_t kMaxMessageBytes = 1785; // the largest multi-packet message
-
 // Loads an existing file into `doc`; false with the reader's words in `result`.
 bool load(const fs::path& file, pugi::xml_document& doc, XmlLoadResult& loaded, GsdReadResult& result)
 {
@@ -27,22 +25,24 @@ bool receive_byte_count(const fs::path& file, std::size_t index, const pugi::xml
                         std::int64_t& count, GsdReadResult& result)
 {
     if (!receive_row_multi_packet(row)) {
-        count = 8;
+        count = kFrameBytes;
         return true;
     }
-    const pugi::xml_attribute attr = row.attribute("NumBytes");
+    const char* name = receive_schema().attribute(ReceiveCol::NumBytes);
+    const pugi::xml_attribute attr = row.attribute(name);
     if (!attr) {
         result.status = GsdReadResult::Failed;
-        result.error = missing_attribute(file, index, "NumBytes");
+        result.error = missing_attribute(file, index, name);
         return false;
     }
-    const std::optional<std::int32_t> n = whole_number(attr.value());
-    if (!n || *n < 1 || *n > kMaxMessageBytes) {
+    const std::optional<std::int32_t> n = Try_Text_To_Number(attr.value());
+    if (!n || *n < 1 || *n > kMessageBytesMax) {
         std::string shown = attr.value();
         if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
         result.status = GsdReadResult::Failed;
         result.error = {GeneratorError::Invalid,
-                        row_prefix(file, index) + "NumBytes \"" + shown + "\" is not a whole number from 1 to 1785"};
+                        row_prefix(file, index) + name + " \"" + shown + "\" is not a whole number from 1 to " +
+                            std::to_string(kMessageBytesMax)};
         return false;
     }
     count = *n;
@@ -63,7 +63,7 @@ GsdReadResult Read_GSD_Data(const ProjectFiles& files)
         result.status = GsdReadResult::ParGenMissing;
         return result;
     }
-    const char* module = child_text_or_null(loaded.root, "PROFIBUS_SLAVE_MODULE");
+    const char* module = child_text_or_null(loaded.root, par_gen_element(&ParGenSettings::PROFIBUS_SLAVE_MODULE).name);
     d.Module_Per_Frame = module ? Text_To_Number(module, 0) : 0;
 
     if (!load(files.receive, doc, loaded, result)) return result;
@@ -83,8 +83,8 @@ GsdReadResult Read_GSD_Data(const ProjectFiles& files)
         const auto rows = list_rows(loaded.root);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (d.Module_Per_Frame == 1 && d.Output_Modules.size() < kMaxModuleListEntries)
-                d.Output_Modules.push_back(8);
-            d.Output_Length += 8;
+                d.Output_Modules.push_back(kFrameBytes);
+            d.Output_Length += kFrameBytes;
         }
     }
     return result;

@@ -1,15 +1,10 @@
 #include "configurator/generators/project_lists.h"
 
 #include "common/path_ci.h"
-#include "common/text_to_number.h"
-
-#include <cctype>
-#include <cstring>
 
 ProjectFiles ProjectFiles::in_folder(const std::filesystem::path& project)
 {
-    return {resolve_ci(project, "ParGen.xml"), resolve_ci(project, "Receive_NMEA_2000_Frames.xml"),
-            resolve_ci(project, "Transmit_NMEA_2000_Frames.xml")};
+    return {resolve_ci(project, kParGenFile), resolve_ci(project, kReceiveFile), resolve_ci(project, kTransmitFile)};
 }
 
 std::optional<GeneratorError> load_project_file(const std::filesystem::path& file, pugi::xml_document& doc,
@@ -20,23 +15,12 @@ std::optional<GeneratorError> load_project_file(const std::filesystem::path& fil
     return GeneratorError{GeneratorError::Unreadable, loaded.message};
 }
 
-bool list_flag_on(const char* text)
-{
-    return text && std::toupper(static_cast<unsigned char>(text[0])) == 'Y' && text[1] == '\0';
-}
-
 std::vector<pugi::xml_node> list_rows(const pugi::xml_node& root, std::size_t limit)
 {
     std::vector<pugi::xml_node> rows;
     for (pugi::xml_node row = root.first_child(); row && rows.size() < limit; row = row.next_sibling())
         if (row.type() == pugi::node_element) rows.push_back(row);
     return rows;
-}
-
-std::optional<std::int32_t> whole_number(const char* text)
-{
-    if (!text) return std::nullopt;
-    return Try_Text_To_Number(text);
 }
 
 std::string row_prefix(const std::filesystem::path& file, std::size_t index)
@@ -49,8 +33,22 @@ GeneratorError missing_attribute(const std::filesystem::path& file, std::size_t 
     return {GeneratorError::Invalid, row_prefix(file, index) + "the attribute \"" + name + "\" is missing"};
 }
 
+const char* row_cell(const pugi::xml_node& row, const FrameListSchema& schema, int col)
+{
+    return row.attribute(schema.attribute(col)).value();
+}
+
+std::optional<int> first_missing(const pugi::xml_node& row, const FrameListSchema& schema,
+                                 std::initializer_list<int> cols)
+{
+    for (int col : cols)
+        if (!row.attribute(schema.attribute(col))) return col;
+    return std::nullopt;
+}
+
 bool receive_row_multi_packet(const pugi::xml_node& row)
 {
-    return list_flag_on(row.attribute("TransportProtocol").value()) ||
-           list_flag_on(row.attribute("FastPacket").value());
+    const FrameListSchema& rx = receive_schema();
+    return generator_check_on(row_cell(row, rx, ReceiveCol::TransportProtocol)) ||
+           generator_check_on(row_cell(row, rx, ReceiveCol::FastPacket));
 }

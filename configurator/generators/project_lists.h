@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "common/xml_file.h"
+#include "configurator/editors/project_schema.h"
 
 // Reading rules shared by the image compiler and the GSD generator.
 
@@ -36,15 +38,9 @@ struct GeneratorError {
 std::optional<GeneratorError> load_project_file(const std::filesystem::path& file, pugi::xml_document& doc,
                                                 XmlLoadResult& loaded);
 
-// A frame-list flag: on when the text upper-cased is exactly "Y" ("y" counts, " Y" does not).
-bool list_flag_on(const char* text);
-
 // The rows of a frame list: the root's child elements in document order, at most `limit`.
 std::vector<pugi::xml_node> list_rows(const pugi::xml_node& root,
                                       std::size_t limit = static_cast<std::size_t>(-1));
-
-// The value of a whole-number text, or nothing when it is not one.
-std::optional<std::int32_t> whole_number(const char* text);
 
 // "Row 3 of Receive_NMEA_2000_Frames.xml: " — the prefix of a row's error message.
 std::string row_prefix(const std::filesystem::path& file, std::size_t index);
@@ -52,5 +48,13 @@ std::string row_prefix(const std::filesystem::path& file, std::size_t index);
 // The error of a row that lacks an attribute which has no default.
 GeneratorError missing_attribute(const std::filesystem::path& file, std::size_t index, const char* name);
 
-// A receive row arrives as a multi-packet message (transport protocol or fast packet).
+// The text of a row's cell in column `col` of `schema`; empty when missing.
+const char* row_cell(const pugi::xml_node& row, const FrameListSchema& schema, int col);
+
+// The first of `cols` whose attribute `row` lacks, or nothing.
+std::optional<int> first_missing(const pugi::xml_node& row, const FrameListSchema& schema,
+                                 std::initializer_list<int> cols);
+
+// A receive row arrives as a multi-packet message (transport protocol or
+// fast packet), read as the generators read check boxes.
 bool receive_row_multi_packet(const pugi::xml_node& row);

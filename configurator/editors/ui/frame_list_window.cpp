@@ -103,7 +103,7 @@ void FrameListWindow::build(QWidget* button_panel)
 {
     sga = new QTableWidget(kFrameRows, 0, this);
     sga->setObjectName(QStringLiteral("sga"));
-    grid_ = std::make_unique<TableWidgetGrid>(sga, kind_.format->check_column);
+    grid_ = std::make_unique<TableWidgetGrid>(sga, kind_.schema->check_box_columns());
     sga->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sga->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sga->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -195,7 +195,7 @@ void FrameListWindow::showEvent(QShowEvent* event)
 void FrameListWindow::FormShow()
 {
     const std::filesystem::path& file = state_.*kind_.file;
-    const FrameListLoad loaded = load_frame_list(file, *kind_.format);
+    const FrameListLoad loaded = load_frame_list(file, *kind_.schema);
     keep_as_.reset();
     show_list(loaded.list); // the cleared table unless the file was read
     if (loaded.status == XmlLoadStatus::Malformed || loaded.status == XmlLoadStatus::Unreadable)
@@ -221,7 +221,7 @@ void FrameListWindow::show_list(const FrameList& list)
 
 FrameList FrameListWindow::current_list() const
 {
-    FrameList list(*kind_.format);
+    FrameList list(*kind_.schema);
     for (int r = 1; r <= kFrameRows; ++r)
         for (int c = 1; c <= list.columns(); ++c) list.set_cell(r, c, grid_->cell(r, c));
     return list;

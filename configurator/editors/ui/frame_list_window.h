@@ -20,7 +20,7 @@ class Dialogs;
 
 // What sets the receive and the transmit list windows apart.
 struct FrameWindowKind {
-    const FrameListFormat* format = nullptr;
+    const FrameListSchema* schema = nullptr;
     std::filesystem::path AppState::*file = nullptr;
     // Caption; then description, OK, Cancel, Delete Row, Insert Row and the
     // column headers from "N°" on, in a run of entries.

@@ -1,5 +1,6 @@
 #include "configurator/editors/ui/table_widget_grid.h"
 
+#include "configurator/editors/project_schema.h"
 #include "configurator/shell/ui/window_style.h"
 
 #include <QAbstractButton>
@@ -75,7 +76,7 @@ void TableWidgetGrid::set_cell(int row, int col, const std::string& text)
         if (auto* item = table_->verticalHeaderItem(row - 1)) item->setText(value);
     } else if (auto* item = table_->item(row - 1, col - 1)) {
         item->setText(value);
-        if (is_check_column(col)) item->setData(Qt::CheckStateRole, text == "Y" ? Qt::Checked : Qt::Unchecked);
+        if (is_check_column(col)) item->setData(Qt::CheckStateRole, editor_check_on(text) ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -107,5 +108,5 @@ void TableWidgetGrid::fit_column(int col)
 void TableWidgetGrid::toggle_check(int row, int col)
 {
     if (!is_check_column(col) || row < 1 || row >= row_count()) return;
-    set_cell(row, col, cell(row, col) == "Y" ? "N" : "Y");
+    set_cell(row, col, editor_check_on(cell(row, col)) ? kCheckOff : kCheckOn);
 }

@@ -9,7 +9,7 @@ FrameWindowKind receive_kind()
 {
     const QColor cyan(0xE0, 0xFA, 0xFE), yellow(0xFF, 0xFF, 0xA8), pink(0xFC, 0xD6, 0xF4), green(0xA8, 0xFF, 0xA8);
     FrameWindowKind kind;
-    kind.format = &receive_format();
+    kind.schema = &receive_schema();
     kind.file = &AppState::File_Receive;
     kind.first_entry = 500;
     kind.copy_entry = 525;

@@ -9,7 +9,7 @@ FrameWindowKind transmit_kind()
 {
     const QColor cyan(0xE0, 0xFA, 0xFE), green(0xA8, 0xFF, 0xA8);
     FrameWindowKind kind;
-    kind.format = &transmit_format();
+    kind.schema = &transmit_schema();
     kind.file = &AppState::File_Transmit;
     kind.first_entry = 600;
     kind.copy_entry = 621;

@@ -7,7 +7,7 @@
 
 // A frame list filled from the top with the given rows; short rows leave
 // their remaining cells empty.
-inline FrameList make_frames(const FrameListFormat& format, std::initializer_list<std::vector<std::string>> rows)
+inline FrameList make_frames(const FrameListSchema& format, std::initializer_list<std::vector<std::string>> rows)
 {
     FrameList list(format);
     int r = 1;

@@ -8,7 +8,7 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 using Failure = std::optional<FrameCheckFailure>;
 
-FrameList fill(const FrameListFormat& format, const Rows& rows)
+FrameList fill(const FrameListSchema& format, const Rows& rows)
 {
     FrameList list(format);
     for (std::size_t r = 0; r < rows.size(); ++r)
@@ -30,7 +30,7 @@ class ReceiveCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ReceiveCheck, FirstFailureWithItsRow)
 {
-    EXPECT_EQ(check_receive_frames(fill(receive_format(), GetParam().rows)), GetParam().expected);
+    EXPECT_EQ(check_receive_frames(fill(receive_schema(), GetParam().rows)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveCheck, ThirtySingleFramesNeed240BytesAndPass)
 {
-    FrameList list(receive_format());
+    FrameList list(receive_schema());
     for (int r = 1; r <= kFrameRows; ++r) {
         list.set_cell(r, 1, std::to_string(r));
         list.set_cell(r, 2, "0");
@@ -81,7 +81,7 @@ class TransmitCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(TransmitCheck, FirstFailureWithItsRow)
 {
-    EXPECT_EQ(check_transmit_frames(fill(transmit_format(), GetParam().rows)), GetParam().expected);
+    EXPECT_EQ(check_transmit_frames(fill(transmit_schema(), GetParam().rows)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TransmitCheck, ThirtyFramesPassWithoutAByteLimit)
 {
-    FrameList list(transmit_format());
+    FrameList list(transmit_schema());
     for (int r = 1; r <= kFrameRows; ++r) {
         list.set_cell(r, 1, "3");
         list.set_cell(r, 2, std::to_string(126000 + r));
@@ -117,11 +117,11 @@ TEST(FrameCheckMessage, PrefixRowAndTextRunTogether)
 {
     LangTable table;
     table.Default_Lang_Table();
-    EXPECT_EQ(Controllo_dati_Receive(fill(receive_format(), {{"1", "0"}, {"1", "0"}, {"0x20000", "0"}}), table),
+    EXPECT_EQ(Controllo_dati_Receive(fill(receive_schema(), {{"1", "0"}, {"1", "0"}, {"0x20000", "0"}}), table),
               "Error in row 3!! PGN must be between 0x00000 and 0x1FFFF");
-    EXPECT_EQ(Controllo_dati_Transmit(fill(transmit_format(), {{"3", "1", "0", "", "", "Y", "0"}}), table),
+    EXPECT_EQ(Controllo_dati_Transmit(fill(transmit_schema(), {{"3", "1", "0", "", "", "Y", "0"}}), table),
               "Error in row 1!! Time(ms) must be between 0 and 10000000ms");
-    EXPECT_EQ(Controllo_dati_Receive(FrameList(receive_format()), table), std::nullopt);
+    EXPECT_EQ(Controllo_dati_Receive(FrameList(receive_schema()), table), std::nullopt);
 }
 
 } // namespace

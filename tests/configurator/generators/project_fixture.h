@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "configurator/generators/project_lists.h"
 #include "support/temp_dir.h"
 
@@ -59,17 +60,4 @@ inline std::string tx_row(const std::string& prio, const std::string& pgn, const
     return "Priority=\"" + prio + "\" PGN=\"" + pgn + "\" SourceAddress=\"" + sa + "\" OnRequest=\"" + onreq +
            "\" DataChange=\"" + change + "\" OnTimer=\"" + timer + "\" OnTimer_Time=\"" + time +
            "\" Mnemonic=\"\"";
-}
-
-inline std::uint32_t le32(const std::string& bytes, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + static_cast<std::size_t>(i)));
-    return v;
-}
-
-inline std::uint16_t le16(const std::string& bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes.at(at)) |
-                                      (static_cast<unsigned char>(bytes.at(at + 1)) << 8));
 }

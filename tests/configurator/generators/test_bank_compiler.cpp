@@ -39,7 +39,7 @@ TEST_F(BankCompiler, EmptyProjectHoldsOnlyTheDefaultsAndChecksum1722)
     };
     for (std::size_t at = 0; at < 4096; at += 4) {
         const auto it = expected.find(at);
-        EXPECT_EQ(le32(bytes, at), it == expected.end() ? 0u : it->second) << "offset " << at;
+        EXPECT_EQ(load_le32(bytes, at), it == expected.end() ? 0u : it->second) << "offset " << at;
     }
 }
 
@@ -48,8 +48,8 @@ TEST_F(BankCompiler, SingleReceiveRowGivesItsRecordBytes)
     project.receive({rx_row("0x1F805", "3")});
     const std::string b = compile().bytes;
     EXPECT_EQ(b.substr(0, 12), std::string("\x03\x05\xF8\x01\x00\x00\x00\x00\x08\x00\x00\x00", 12));
-    EXPECT_EQ(le32(b, 2092), 8u); // Input_Length
-    EXPECT_EQ(le32(b, 2228), 1u); // Receive_Count
+    EXPECT_EQ(load_le32(b, 2092), 8u); // Input_Length
+    EXPECT_EQ(load_le32(b, 2228), 1u); // Receive_Count
     EXPECT_EQ(b.substr(32, 1024 - 32), std::string(1024 - 32, '\0'));
 }
 
@@ -59,16 +59,16 @@ TEST_F(BankCompiler, ReceiveBytesAreLaidOneAfterTheOther)
                      rx_row("60928", "255")});
     const CompileResult r = compile();
     const std::string& b = r.bytes;
-    EXPECT_EQ(le16(b, rx(0, 10)), 0);
-    EXPECT_EQ(le16(b, rx(1, 10)), 8);
-    EXPECT_EQ(le16(b, rx(2, 10)), 28);
-    EXPECT_EQ(le16(b, rx(1, 6)), 2);
-    EXPECT_EQ(le16(b, rx(1, 8)), 20);
+    EXPECT_EQ(load_le16(b, rx(0, 10)), 0);
+    EXPECT_EQ(load_le16(b, rx(1, 10)), 8);
+    EXPECT_EQ(load_le16(b, rx(2, 10)), 28);
+    EXPECT_EQ(load_le16(b, rx(1, 6)), 2);
+    EXPECT_EQ(load_le16(b, rx(1, 8)), 20);
     EXPECT_EQ(static_cast<unsigned char>(b[rx(1, 4)]), 0x08 | 0x02 | 0x04);
-    EXPECT_EQ(le32(b, rx(1, 12)), 500u);
-    EXPECT_EQ(le32(b, rx(2, 0)), 60928u * 256u + 255u);
-    EXPECT_EQ(le32(b, 2092), 36u);
-    EXPECT_EQ(le32(b, 2228), 3u);
+    EXPECT_EQ(load_le32(b, rx(1, 12)), 500u);
+    EXPECT_EQ(load_le32(b, rx(2, 0)), 60928u * 256u + 255u);
+    EXPECT_EQ(load_le32(b, 2092), 36u);
+    EXPECT_EQ(load_le32(b, 2228), 3u);
 }
 
 TEST_F(BankCompiler, SingleFrameIgnoresItsStartAndCount)
@@ -76,8 +76,8 @@ TEST_F(BankCompiler, SingleFrameIgnoresItsStartAndCount)
     // Garbage in the cells of a single frame is stored by the editor and must not reach the image.
     project.receive({rx_row("1", "1", "N", "", "junk", "999")});
     const std::string b = compile().bytes;
-    EXPECT_EQ(le16(b, rx(0, 6)), 0);
-    EXPECT_EQ(le16(b, rx(0, 8)), 8);
+    EXPECT_EQ(load_le16(b, rx(0, 6)), 0);
+    EXPECT_EQ(load_le16(b, rx(0, 8)), 8);
 }
 
 TEST_F(BankCompiler, TransmitRowsGetIdentifierTimerAndEightByteSlots)
@@ -85,25 +85,25 @@ TEST_F(BankCompiler, TransmitRowsGetIdentifierTimerAndEightByteSlots)
     project.transmit({tx_row("6", "0x1F805", "0"), tx_row("3", "59904", "7", "Y", "N", "Y", "250"),
                       tx_row("0", "0", "0")});
     const std::string b = compile().bytes;
-    EXPECT_EQ(le32(b, tx(0, 0)), 0x19F80500u);
-    EXPECT_EQ(le32(b, tx(0, 16)), 1000u);
-    EXPECT_EQ(le32(b, tx(1, 16)), 250u);
+    EXPECT_EQ(load_le32(b, tx(0, 0)), 0x19F80500u);
+    EXPECT_EQ(load_le32(b, tx(0, 16)), 1000u);
+    EXPECT_EQ(load_le32(b, tx(1, 16)), 250u);
     EXPECT_EQ(static_cast<unsigned char>(b[tx(1, 4)]), 0x01 | 0x04);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(le16(b, tx(i, 10)), 8 * i);
-        EXPECT_EQ(le16(b, tx(i, 8)), 8);
-        EXPECT_EQ(le16(b, tx(i, 6)), 0);
-        EXPECT_EQ(le32(b, tx(i, 12)), 0u);
+        EXPECT_EQ(load_le16(b, tx(i, 10)), 8 * i);
+        EXPECT_EQ(load_le16(b, tx(i, 8)), 8);
+        EXPECT_EQ(load_le16(b, tx(i, 6)), 0);
+        EXPECT_EQ(load_le32(b, tx(i, 12)), 0u);
     }
-    EXPECT_EQ(le32(b, 2096), 24u); // Output_Length
-    EXPECT_EQ(le32(b, 2232), 3u);  // Transmit_Count
-    EXPECT_EQ(le32(b, 2092), 0u);
+    EXPECT_EQ(load_le32(b, 2096), 24u); // Output_Length
+    EXPECT_EQ(load_le32(b, 2232), 3u);  // Transmit_Count
+    EXPECT_EQ(load_le32(b, 2092), 0u);
 }
 
 TEST_F(BankCompiler, PriorityBeyondThreeBitsWrapsIn32Bits)
 {
     project.transmit({tx_row("$FF", "0x1FFFF", "255")});
-    EXPECT_EQ(le32(compile().bytes, tx(0, 0)), 0xFFu * 67108864u + 0x1FFFFu * 256u + 255u);
+    EXPECT_EQ(load_le32(compile().bytes, tx(0, 0)), 0xFFu * 67108864u + 0x1FFFFu * 256u + 255u);
 }
 
 TEST_F(BankCompiler, ThirtyFirstRowIsNotCompiled)
@@ -111,11 +111,11 @@ TEST_F(BankCompiler, ThirtyFirstRowIsNotCompiled)
     project.receive(std::vector<std::string>(31, rx_row("1", "1")));
     project.transmit(std::vector<std::string>(31, tx_row("1", "1", "1")));
     const std::string b = compile().bytes;
-    EXPECT_EQ(le32(b, 2228), 30u);
-    EXPECT_EQ(le32(b, 2232), 30u);
-    EXPECT_EQ(le32(b, 2092), 240u);
-    EXPECT_EQ(le32(b, 2096), 240u);
-    EXPECT_NE(le32(b, rx(29, 0)), 0u);
+    EXPECT_EQ(load_le32(b, 2228), 30u);
+    EXPECT_EQ(load_le32(b, 2232), 30u);
+    EXPECT_EQ(load_le32(b, 2092), 240u);
+    EXPECT_EQ(load_le32(b, 2096), 240u);
+    EXPECT_NE(load_le32(b, rx(29, 0)), 0u);
     EXPECT_EQ(b.substr(rx(30, 0), 64), std::string(64, '\0'));
     EXPECT_EQ(b.substr(tx(30, 0), 64), std::string(64, '\0'));
 }
@@ -149,11 +149,11 @@ TEST_F(BankCompiler, MultiPacketFlagsTakeStartAndCount)
     const std::string b = compile().bytes;
     EXPECT_EQ(static_cast<unsigned char>(b[rx(0, 4)]), 0x01);
     EXPECT_EQ(static_cast<unsigned char>(b[rx(1, 4)]), 0x08);
-    EXPECT_EQ(le16(b, rx(0, 6)), 4);
-    EXPECT_EQ(le16(b, rx(0, 8)), 12);
-    EXPECT_EQ(le16(b, rx(1, 8)), 16);
-    EXPECT_EQ(le16(b, rx(1, 10)), 12);
-    EXPECT_EQ(le32(b, 2092), 28u);
+    EXPECT_EQ(load_le16(b, rx(0, 6)), 4);
+    EXPECT_EQ(load_le16(b, rx(0, 8)), 12);
+    EXPECT_EQ(load_le16(b, rx(1, 8)), 16);
+    EXPECT_EQ(load_le16(b, rx(1, 10)), 12);
+    EXPECT_EQ(load_le32(b, 2092), 28u);
 }
 
 struct BaudCase {
@@ -166,8 +166,8 @@ TEST_P(BankBaud, IndexSelectsTheBitRate)
 {
     project.par_gen({{"NMEA2000_BAUDRATE", GetParam().index}});
     const std::string b = compile().bytes;
-    EXPECT_EQ(le32(b, 2048), GetParam().baud);
-    EXPECT_EQ(le32(b, 2052), GetParam().baud);
+    EXPECT_EQ(load_le32(b, 2048), GetParam().baud);
+    EXPECT_EQ(load_le32(b, 2052), GetParam().baud);
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, BankBaud,
@@ -186,13 +186,13 @@ TEST_F(BankCompiler, SettingsAreReadEachOnItsOwn)
                      {"PROFIBUS_SLAVE_BAUDRATE", "7"},
                      {"PROFIBUS_SLAVE_MODULE", "1"}});
     const std::string b = compile().bytes;
-    EXPECT_EQ(le32(b, 2048), 500000u);
-    EXPECT_EQ(le32(b, 2212), 100000000u);
-    EXPECT_EQ(le32(b, 2216), 1u);
-    EXPECT_EQ(le32(b, 2220), 32u);
-    EXPECT_EQ(le32(b, 2088), 125u);
-    EXPECT_EQ(le32(b, 2204), 1u);
-    EXPECT_EQ(le32(b, 4092), bank_checksum(b));
+    EXPECT_EQ(load_le32(b, 2048), 500000u);
+    EXPECT_EQ(load_le32(b, 2212), 100000000u);
+    EXPECT_EQ(load_le32(b, 2216), 1u);
+    EXPECT_EQ(load_le32(b, 2220), 32u);
+    EXPECT_EQ(load_le32(b, 2088), 125u);
+    EXPECT_EQ(load_le32(b, 2204), 1u);
+    EXPECT_EQ(load_le32(b, 4092), bank_checksum(b));
 }
 
 TEST_F(BankCompiler, MissingOrUnusableSettingsTakeTheirOwnDefaults)
@@ -200,12 +200,12 @@ TEST_F(BankCompiler, MissingOrUnusableSettingsTakeTheirOwnDefaults)
     project.par_gen({{"NMEA2000_TIMEOUT", "0"}, {"NMEA2000_PEER_TO_PEER", "01"},
                      {"NMEA2000_ID_DEV", "1 "}, {"PROFIBUS_SLAVE_MODULE", "true"}});
     const std::string b = compile().bytes;
-    EXPECT_EQ(le32(b, 2048), 250000u);
-    EXPECT_EQ(le32(b, 2212), 0u);
-    EXPECT_EQ(le32(b, 2216), 0u);
-    EXPECT_EQ(le32(b, 2220), 1u);
-    EXPECT_EQ(le32(b, 2088), 10u); // the file exists but lacks the address
-    EXPECT_EQ(le32(b, 2204), 0u);
+    EXPECT_EQ(load_le32(b, 2048), 250000u);
+    EXPECT_EQ(load_le32(b, 2212), 0u);
+    EXPECT_EQ(load_le32(b, 2216), 0u);
+    EXPECT_EQ(load_le32(b, 2220), 1u);
+    EXPECT_EQ(load_le32(b, 2088), 10u); // the file exists but lacks the address
+    EXPECT_EQ(load_le32(b, 2204), 0u);
 }
 
 TEST(BankChecksum, CoversTheParameterSectionOnly)
@@ -214,12 +214,12 @@ TEST(BankChecksum, CoversTheParameterSectionOnly)
     const std::string base = serialise_bank(image);
     image.param.PROFIBUS_Address = 0x0304; // adds 3 + 4
     const std::string changed = serialise_bank(image);
-    EXPECT_EQ(le32(changed, 4092), le32(base, 4092) + 7);
+    EXPECT_EQ(load_le32(changed, 4092), load_le32(base, 4092) + 7);
 
     image.receive[5].Frame_ID = 0xFFFFFFFF;
     image.transmit[31].OnTimer_Time = 0xFFFFFFFF;
     const std::string tables = serialise_bank(image);
-    EXPECT_EQ(le32(tables, 4092), le32(changed, 4092));
+    EXPECT_EQ(load_le32(tables, 4092), load_le32(changed, 4092));
     EXPECT_NE(tables.substr(0, 2048), changed.substr(0, 2048));
 }
 
@@ -268,10 +268,10 @@ TEST_F(BankCompiler, OtherAttributesMayBeAbsent)
     project.transmit({"Priority=\"1\" PGN=\"1\" SourceAddress=\"1\" NumByte=\"4\""});
     const std::string b = compile().bytes;
     EXPECT_EQ(static_cast<unsigned char>(b[rx(0, 4)]), 0x02);
-    EXPECT_EQ(le16(b, rx(0, 8)), 8);
-    EXPECT_EQ(le16(b, tx(0, 8)), 4); // a hand-written byte count is kept
-    EXPECT_EQ(le32(b, tx(0, 16)), 1000u);
-    EXPECT_EQ(le32(b, 2096), 8u);
+    EXPECT_EQ(load_le16(b, rx(0, 8)), 8);
+    EXPECT_EQ(load_le16(b, tx(0, 8)), 4); // a hand-written byte count is kept
+    EXPECT_EQ(load_le32(b, tx(0, 16)), 1000u);
+    EXPECT_EQ(load_le32(b, 2096), 8u);
 }
 
 class BankMalformed : public BankCompiler, public ::testing::WithParamInterface<const char*> {};

@@ -62,9 +62,9 @@ TEST_P(HostileFile, GivesAResultOrAClearErrorAndNoFile)
     EXPECT_EQ(bank.ok, c.bank == Outcome::Ok) << bank.error.message;
     if (bank.ok) {
         EXPECT_EQ(bank.bytes.size(), kBankSize);
-        EXPECT_LE(le32(bank.bytes, 2228), 30u);
-        EXPECT_LE(le32(bank.bytes, 2232), 30u);
-        EXPECT_EQ(le32(bank.bytes, 4092), bank_checksum(bank.bytes));
+        EXPECT_LE(load_le32(bank.bytes, 2228), 30u);
+        EXPECT_LE(load_le32(bank.bytes, 2232), 30u);
+        EXPECT_EQ(load_le32(bank.bytes, 4092), bank_checksum(bank.bytes));
     } else {
         EXPECT_FALSE(bank.error.message.empty());
         EXPECT_LT(bank.error.message.size(), 1000u);
@@ -141,8 +141,8 @@ TEST(HostileRows, TextNodesAreNotRows)
     project.raw("Receive_NMEA_2000_Frames.xml", "<R>text<row " + rx_row("0x1F805", "3") + "/>more</R>");
     const CompileResult bank = Compile_Bank(project.files());
     ASSERT_TRUE(bank.ok);
-    EXPECT_EQ(le32(bank.bytes, 2228), 1u);
-    EXPECT_EQ(le32(bank.bytes, 0), 0x1F80503u);
+    EXPECT_EQ(load_le32(bank.bytes, 2228), 1u);
+    EXPECT_EQ(load_le32(bank.bytes, 0), 0x1F80503u);
 }
 
 } // namespace

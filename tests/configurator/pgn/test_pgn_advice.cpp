@@ -13,7 +13,7 @@ struct ReceiveCase {
 
 FrameList receive_list(const std::vector<std::vector<std::string>>& rows)
 {
-    FrameList list(receive_format());
+    FrameList list(receive_schema());
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
             list.set_cell(static_cast<int>(r + 1), static_cast<int>(c + 1), rows[r][c]);
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TransmitAdvice, FastPgnAndDuplicates)
 {
-    FrameList list(transmit_format());
+    FrameList list(transmit_schema());
     const std::vector<std::vector<std::string>> rows = {
         {"2", "127250", "0"}, {"3", "129029", "0"}, {"6", "127250", "0"}, {"6", "127250", "1"}};
     for (std::size_t r = 0; r < rows.size(); ++r)

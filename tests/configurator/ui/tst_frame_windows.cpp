@@ -148,7 +148,7 @@ private slots:
     {
         QFETCH(bool, receive);
         Fixture f(receive);
-        FrameList stored(receive ? receive_format() : transmit_format());
+        FrameList stored(receive ? receive_schema() : transmit_schema());
         for (int r = 1; r <= 2; ++r)
             for (int c = 1; c <= stored.columns(); ++c) stored.set_cell(r, c, c == 1 ? " 7" : "x" + std::to_string(r * c));
         spit(f.file(), frame_list_bytes(stored));
