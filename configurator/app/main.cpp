@@ -4,38 +4,32 @@
 #include "configurator/shell/ui/dialogs.h"
 #include "configurator/shell/ui/http_version_checker.h"
 #include "configurator/shell/ui/user_workspace.h"
-#include "configurator/shell/workspace.h"
+#include "configurator/shell/app_state.h"
 #include "configurator/pgn/pgn_database.h"
 
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
+#include <filesystem>
 
 int main(int argc, char* argv[])
 {
-    if (const auto status = run_command_line(argc, argv)) return *status;
-    QApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = parse_command_line(arguments);
+    if (const auto status = run_command_line(line)) return *status;
 
-    std::vector<std::string> arguments;
-    const QStringList given = QApplication::arguments();
-    for (qsizetype i = 1; i < given.size(); ++i) arguments.push_back(given[i].toStdString());
-    const WorkspaceArgument workspace = parse_workspace_argument(arguments);
-    if (!workspace.error.empty()) {
-        std::fprintf(stderr, "%s\n", workspace.error.c_str());
-        return 2;
-    }
-    QApplication::setApplicationName(QStringLiteral("Orchestor"));
-    const std::filesystem::path folder = workspace.folder ? *workspace.folder : workspace_without_option();
-
-    const MakerSite::Setting maker = MakerSite::from_settings(arguments, std::getenv(MakerSite::Environment_Variable));
+    const MakerSite::Setting maker = MakerSite::from_settings(line.maker_url, std::getenv(MakerSite::Environment_Variable));
     if (!maker.error.empty()) {
         std::fprintf(stderr, "%s\n", maker.error.c_str());
-        return 2;
+        return static_cast<int>(ExitStatus::Usage);
     }
     if (!maker.warning.empty()) std::fprintf(stderr, "%s\n", maker.warning.c_str());
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orchestor"));
+    const std::filesystem::path folder = line.workspace ? std::filesystem::path(*line.workspace) : workspace_without_option();
 
     // One state, one set of message boxes, one version check, for the whole run.
     AppState state;

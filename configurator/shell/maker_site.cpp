@@ -1,6 +1,6 @@
 #include "configurator/shell/maker_site.h"
 
-#include "common/path_ci.h"
+#include "common/text.h"
 
 #include <charconv>
 
@@ -51,7 +51,7 @@ std::string MakerSite::home_url() const
 
 std::optional<MakerSite> MakerSite::parse(std::string_view url)
 {
-    if (url.size() < Scheme.size() || !equals_ignore_case(url.substr(0, Scheme.size()), Scheme)) return std::nullopt;
+    if (!starts_with_ignore_case(url, Scheme)) return std::nullopt;
     url.remove_prefix(Scheme.size());
 
     const auto slash = url.find('/');
@@ -81,20 +81,11 @@ std::optional<MakerSite> MakerSite::parse(std::string_view url)
     return site;
 }
 
-MakerSite::Setting MakerSite::from_settings(const std::vector<std::string>& arguments,
-                                            const char* environment_value)
+MakerSite::Setting MakerSite::from_settings(const std::optional<std::string>& given, const char* environment_value)
 {
     const std::string option = Option;
     const std::string form = " is not of the form http://host[:port][/path]";
     Setting result;
-    std::optional<std::string> given;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == option) {
-            given = i + 1 < arguments.size() ? arguments[++i] : std::string();
-        } else if (arguments[i].rfind(option + "=", 0) == 0) {
-            given = arguments[i].substr(option.size() + 1);
-        }
-    }
     if (given) {
         if (given->empty()) {
             result.error = option + " needs an address of the form http://host[:port][/path]";

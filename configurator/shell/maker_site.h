@@ -2,7 +2,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The maker's web site: the version check, the download page and the home
 // page all hang off one base address. The default can be replaced with the
@@ -35,10 +34,10 @@ struct MakerSite {
     // a port outside 1-65535) is refused.
     static std::optional<MakerSite> parse(std::string_view url);
 
-    // The site from the program's arguments (argv[0] excluded; "--maker-url URL"
-    // or "--maker-url=URL") and the environment variable's value (may be null).
+    // The site from the value of the option --maker-url (nothing when not
+    // given) and the environment variable's value (may be null).
     struct Setting;
-    static Setting from_settings(const std::vector<std::string>& arguments, const char* environment_value);
+    static Setting from_settings(const std::optional<std::string>& option_value, const char* environment_value);
 };
 
 struct MakerSite::Setting {

@@ -7,30 +7,6 @@
 
 namespace fs = std::filesystem;
 
-WorkspaceArgument parse_workspace_argument(const std::vector<std::string>& arguments)
-{
-    static const std::string option = "--workspace";
-    WorkspaceArgument result;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == option) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                result.error = "--workspace needs a folder";
-                return result;
-            }
-            result.folder = fs::path(arguments[++i]);
-        } else if (argument.rfind(option + "=", 0) == 0) {
-            const std::string value = argument.substr(option.size() + 1);
-            if (value.empty()) {
-                result.error = "--workspace needs a folder";
-                return result;
-            }
-            result.folder = fs::path(value);
-        }
-    }
-    return result;
-}
-
 fs::path settings_file_of(const AppState& state)
 {
     return state.Path_Exe / "Orchestor.xml";

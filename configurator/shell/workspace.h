@@ -10,14 +10,6 @@
 // The workspace: the program's folder, or the folder named by --workspace,
 // holding MASTER, PROJECTS, LANGUAGE and Orchestor.xml.
 
-struct WorkspaceArgument {
-    std::optional<std::filesystem::path> folder; // --workspace DIR or --workspace=DIR
-    std::string error;                           // set when the option lacks its folder
-};
-
-// Looks for --workspace among the program's arguments (argv[0] excluded).
-WorkspaceArgument parse_workspace_argument(const std::vector<std::string>& arguments);
-
 std::filesystem::path settings_file_of(const AppState& state);
 
 // Whether the program's folder can hold the workspace: its owner write bit

@@ -121,7 +121,7 @@ TEST_F(CommandLine, BankWritesTheImageIntoTheProject)
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string bytes = slurp(project.path() / "bin" / "bank.bin");
     ASSERT_EQ(bytes.size(), 4096u);
-    EXPECT_EQ(le32(bytes, 4092), 1722u);
+    EXPECT_EQ(load_le32(bytes, 4092), 1722u);
     EXPECT_NE(r.out.find("bank.bin"), std::string::npos);
 }
 
@@ -172,6 +172,17 @@ TEST_F(CommandLine, HelpDocumentsEverySubCommandAndStatus)
     for (const char* words : {"bank PROJECT_DIR [OUT]", "gsd PROJECT_DIR OUT", "check PROJECT_DIR", "--workspace",
                               "Exit status", "  3  "})
         EXPECT_NE(r.out.find(words), std::string::npos) << words;
+}
+
+TEST_F(CommandLine, UnknownWordsExitTwoWithTheUsageInsteadOfOpeningTheWindows)
+{
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"bnak", project_dir()}, {"--frobnicate"}, {"bank", project_dir(), "--bogus"}}) {
+        const ChildRun r = run(words);
+        EXPECT_EQ(r.exit_code, 2) << words[0] << ": " << r.err;
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 } // namespace

@@ -112,7 +112,7 @@ TEST(MakerSite, AddressesHangOffOneBase)
 
 struct SettingCase {
     const char* name;
-    std::vector<std::string> arguments;
+    std::optional<std::string> option; // the value given to --maker-url
     const char* environment;
     const char* base;     // the site chosen
     const char* error;    // part of the error, or "" for none
@@ -124,7 +124,7 @@ class MakerSiteSetting : public testing::TestWithParam<SettingCase> {};
 TEST_P(MakerSiteSetting, OptionWinsOverEnvironment)
 {
     const SettingCase& c = GetParam();
-    const MakerSite::Setting setting = MakerSite::from_settings(c.arguments, c.environment);
+    const MakerSite::Setting setting = MakerSite::from_settings(c.option, c.environment);
     EXPECT_EQ(setting.site.base(), c.base);
     EXPECT_EQ(setting.error.empty(), !*c.error) << setting.error;
     EXPECT_NE(setting.error.find(c.error), std::string::npos) << setting.error;
@@ -133,18 +133,14 @@ TEST_P(MakerSiteSetting, OptionWinsOverEnvironment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, MakerSiteSetting, testing::Values(
-    SettingCase{"Default", {}, nullptr, "http://www.vantrel.com", "", ""},
-    SettingCase{"EmptyEnvironment", {}, "", "http://www.vantrel.com", "", ""},
-    SettingCase{"Environment", {"--workspace", "w"}, "http://env.example:81", "http://env.example:81", "", ""},
-    SettingCase{"Option", {"--maker-url", "http://opt.example/"}, "http://env.example", "http://opt.example", "", ""},
-    SettingCase{"OptionWithEquals", {"--maker-url=http://opt.example"}, nullptr, "http://opt.example", "", ""},
-    SettingCase{"LastOptionWins", {"--maker-url=http://a.example", "--maker-url", "http://b.example"}, nullptr,
-                "http://b.example", "", ""},
-    SettingCase{"OptionWithoutValue", {"--maker-url"}, nullptr, "http://www.vantrel.com", "needs an address", ""},
-    SettingCase{"OptionEmpty", {"--maker-url="}, nullptr, "http://www.vantrel.com", "needs an address", ""},
-    SettingCase{"OptionNotHttp", {"--maker-url", "https://opt.example"}, "http://env.example",
+    SettingCase{"Default", std::nullopt, nullptr, "http://www.vantrel.com", "", ""},
+    SettingCase{"EmptyEnvironment", std::nullopt, "", "http://www.vantrel.com", "", ""},
+    SettingCase{"Environment", std::nullopt, "http://env.example:81", "http://env.example:81", "", ""},
+    SettingCase{"Option", "http://opt.example/", "http://env.example", "http://opt.example", "", ""},
+    SettingCase{"OptionEmpty", "", nullptr, "http://www.vantrel.com", "needs an address", ""},
+    SettingCase{"OptionNotHttp", "https://opt.example", "http://env.example",
                 "http://www.vantrel.com", "--maker-url https://opt.example", ""},
-    SettingCase{"EnvironmentNotHttp", {}, "file:///etc/passwd", "http://www.vantrel.com", "",
+    SettingCase{"EnvironmentNotHttp", std::nullopt, "file:///etc/passwd", "http://www.vantrel.com", "",
                 "ORCHESTOR_MAKER_URL=file:///etc/passwd"}),
     [](const testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
 

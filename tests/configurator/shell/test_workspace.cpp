@@ -120,35 +120,4 @@ TEST(Workspace, UpdateCheckNeedsBothSwitches)
         }
 }
 
-struct ArgumentCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    std::optional<std::string> folder;
-    bool error;
-};
-
-class WorkspaceArgumentTable : public testing::TestWithParam<ArgumentCase> {};
-
-TEST_P(WorkspaceArgumentTable, Parses)
-{
-    const WorkspaceArgument parsed = parse_workspace_argument(GetParam().arguments);
-    EXPECT_EQ(!parsed.error.empty(), GetParam().error);
-    if (GetParam().folder) {
-        ASSERT_TRUE(parsed.folder);
-        EXPECT_EQ(parsed.folder->string(), *GetParam().folder);
-    } else {
-        EXPECT_FALSE(parsed.folder);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, WorkspaceArgumentTable,
-    testing::Values(ArgumentCase{"None", {}, std::nullopt, false},
-                    ArgumentCase{"Separate", {"--workspace", "/w"}, "/w", false},
-                    ArgumentCase{"Joined", {"--workspace=/w b"}, "/w b", false},
-                    ArgumentCase{"AmongOthers", {"-style", "fusion", "--workspace", "rel"}, "rel", false},
-                    ArgumentCase{"MissingValue", {"--workspace"}, std::nullopt, true},
-                    ArgumentCase{"EmptyJoined", {"--workspace="}, std::nullopt, true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 } // namespace
