@@ -7,7 +7,7 @@
 #include "configurator/generators/gsd_generator.h"
 #include "configurator/generators/import_project.h"
 #include "configurator/pgn/pgn_describe.h"
-#include "configurator/pgn/pgn_texts.h"
+#include "configurator/lang/txt.h"
 #include "configurator/shell/project_names.h"
 #include "configurator/shell/workspace.h"
 
@@ -71,8 +71,8 @@ ExitStatus run_check(const SubCommandCall& call)
     // Advice and a missing database inform; they never change the exit status.
     LangTable table;
     table.Default_Lang_Table();
-    if (!pgns.available) std::cout << fill_text(table.text(pgn_text::Unavailable), {pgns.why}) << '\n';
-    for (const auto& line : report.advice) std::cout << table.text(pgn_text::Advice_Prefix) << line << '\n';
+    if (!pgns.available) std::cout << fill_text(table.text(Txt::PgnUnavailable), {pgns.why}) << '\n';
+    for (const auto& line : report.advice) std::cout << table.text(Txt::PgnAdvicePrefix) << line << '\n';
     if (report.unreadable) return ExitStatus::FileError;
     if (!report.failures.empty()) return ExitStatus::NotCorrect;
     std::cout << "All checks passed\n";
@@ -85,7 +85,7 @@ ExitStatus run_report(const SubCommandCall& call)
     table.Default_Lang_Table();
     const PgnDatabaseLoad pgns = load_pgn_database(pgn_database_path(program_folder()));
     const ReportFiles written =
-        write_report_files(call.args[0], call.args[1], pgns, fill_text(table.text(pgn_text::Unavailable), {pgns.why}));
+        write_report_files(call.args[0], call.args[1], pgns, fill_text(table.text(Txt::PgnUnavailable), {pgns.why}));
     if (!written.ok)
         return fail("report", written.error,
                     written.compile_error ? status_for(*written.compile_error) : ExitStatus::FileError);

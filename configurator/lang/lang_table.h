@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "configurator/lang/txt.h"
+
 // The numbered string table: every text the configurator shows. Built-in
 // English defaults, overridden entry by entry from a language file.
 class LangTable {
@@ -21,7 +23,7 @@ public:
 
     // Entry `index` (UTF-8); an index outside the table gives an empty text.
     const std::string& text(int index) const;
-    const std::string& operator[](int index) const { return text(index); }
+    const std::string& text(Txt entry) const { return text(index_of(entry)); }
 
     int Lang_Count() const { return static_cast<int>(entries_.size()); }
 

@@ -1,7 +1,7 @@
 #include "configurator/pgn/pgn_advice.h"
 
 #include "configurator/pgn/pgn_describe.h"
-#include "configurator/pgn/pgn_texts.h"
+#include "configurator/lang/txt.h"
 
 #include <map>
 #include <utility>
@@ -62,14 +62,14 @@ std::string advice_text(const Advice& a, const PgnDatabase& db, const LangTable&
     const std::string row = std::to_string(a.row);
     const std::string title = pgn_title(a.pgn, db);
     switch (a.kind) {
-    case AdviceKind::FastAlone: return fill_text(table.text(pgn_text::Advice_Fast_Alone), {row, title});
-    case AdviceKind::SingleMulti: return fill_text(table.text(pgn_text::Advice_Single_Multi), {row, title});
+    case AdviceKind::FastAlone: return fill_text(table.text(Txt::PgnAdviceFastAlone), {row, title});
+    case AdviceKind::SingleMulti: return fill_text(table.text(Txt::PgnAdviceSingleMulti), {row, title});
     case AdviceKind::PastLength:
-        return fill_text(table.text(pgn_text::Advice_Past_Length),
+        return fill_text(table.text(Txt::PgnAdvicePastLength),
                          {row, std::to_string(a.end), std::to_string(a.length), title});
-    case AdviceKind::TransmitFast: return fill_text(table.text(pgn_text::Advice_Transmit_Fast), {row, title});
+    case AdviceKind::TransmitFast: return fill_text(table.text(Txt::PgnAdviceTransmitFast), {row, title});
     case AdviceKind::Duplicate:
-        return fill_text(table.text(pgn_text::Advice_Duplicate),
+        return fill_text(table.text(Txt::PgnAdviceDuplicate),
                          {row, title, std::to_string(a.source), std::to_string(a.first_row)});
     }
     return {};

@@ -1,6 +1,6 @@
 #include "configurator/pgn/pgn_describe.h"
 
-#include "configurator/pgn/pgn_texts.h"
+#include "configurator/lang/txt.h"
 
 #include <vector>
 
@@ -13,20 +13,20 @@ std::vector<const PgnVariant*> relevant(std::uint32_t pgn, const PgnDatabase& db
     return all;
 }
 
-int type_entry(PgnType type)
+Txt type_entry(PgnType type)
 {
     switch (type) {
-    case PgnType::Single: return pgn_text::Type_Single;
-    case PgnType::Fast: return pgn_text::Type_Fast;
-    case PgnType::Iso: return pgn_text::Type_Iso;
-    default: return pgn_text::Type_Mixed;
+    case PgnType::Single: return Txt::PgnTypeSingle;
+    case PgnType::Fast: return Txt::PgnTypeFast;
+    case PgnType::Iso: return Txt::PgnTypeIso;
+    default: return Txt::PgnTypeMixed;
     }
 }
 
 std::string describe(const PgnVariant& v, const LangTable& table)
 {
-    const std::string length = v.length ? fill_text(table.text(pgn_text::Length_Bytes), {std::to_string(*v.length)})
-                                        : table.text(pgn_text::Length_Variable);
+    const std::string length = v.length ? fill_text(table.text(Txt::PgnLengthBytes), {std::to_string(*v.length)})
+                                        : table.text(Txt::PgnLengthVariable);
     return std::to_string(v.pgn) + " " + v.name + " \u2014 " + table.text(type_entry(v.type)) + ", " + length;
 }
 
@@ -59,10 +59,10 @@ std::string pgn_title(std::uint32_t pgn, const PgnDatabase& db)
 std::string pgn_hint(std::uint32_t pgn, const PgnDatabase& db, const LangTable& table)
 {
     const auto variants = relevant(pgn, db);
-    if (variants.empty()) return std::to_string(pgn) + " " + table.text(pgn_text::Not_In_Database);
+    if (variants.empty()) return std::to_string(pgn) + " " + table.text(Txt::PgnNotInDatabase);
     if (variants.size() == 1) return describe(*variants.front(), table);
     std::string hint = std::to_string(pgn) + " \u2014 " +
-                       fill_text(table.text(pgn_text::Several), {std::to_string(variants.size())});
+                       fill_text(table.text(Txt::PgnSeveral), {std::to_string(variants.size())});
     for (const PgnVariant* v : variants) hint += "\n" + describe(*v, table);
     return hint;
 }

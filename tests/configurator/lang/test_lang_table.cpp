@@ -14,21 +14,26 @@ TEST(LangDefaults, HoldThe249EnglishTextsAndBlanksElsewhere)
     ASSERT_EQ(t.Lang_Count(), 1100);
     int texts = 0;
     for (int i = 0; i < 1100; ++i)
-        if (t[i] != " ") ++texts;
+        if (t.text(i) != " ") ++texts;
     // 209 of the main windows, 40 of the data map and the PGN hints, 5 of the
     // CAN update window's pace (1026–1030).
     EXPECT_EQ(texts, 249 + 5);
-    EXPECT_EQ(t[0], "Begin");
-    EXPECT_EQ(t[9], "None Configuration Opened ");
-    EXPECT_EQ(t[11], "Opened Configuration of the Converter : ");
-    EXPECT_EQ(t[306], " / ");
-    EXPECT_EQ(t[506], "N\xC2\xB0");
-    EXPECT_EQ(t[1025], "Error! Select the COM port to use for the Update");
-    EXPECT_EQ(t[33], " ");
-    EXPECT_EQ(t[699], " ");
-    EXPECT_EQ(t[899], " ");
-    EXPECT_EQ(t[1099], " ");
-    EXPECT_EQ(t[1100], "");
+    EXPECT_EQ(t.text(0), "Begin");
+    EXPECT_EQ(t.text(9), "None Configuration Opened ");
+    EXPECT_EQ(t.text(11), "Opened Configuration of the Converter : ");
+    EXPECT_EQ(t.text(306), " / ");
+    EXPECT_EQ(t.text(506), "N\xC2\xB0");
+    EXPECT_EQ(t.text(1025), "Error! Select the COM port to use for the Update");
+    EXPECT_EQ(t.text(33), " ");
+    EXPECT_EQ(t.text(699), " ");
+    EXPECT_EQ(t.text(899), " ");
+    EXPECT_EQ(t.text(1099), " ");
+    EXPECT_EQ(t.text(1100), "");
+    // The names are the indices.
+    EXPECT_EQ(index_of(Txt::ProjectNotValid), 19);
+    EXPECT_EQ(t.text(Txt::ProjectNotValid), "Project not valid");
+    EXPECT_EQ(t.text(Txt::ReceiveRowNumberHeader), "N\xC2\xB0");
+    EXPECT_EQ(t.text(txt_after(Txt::BootCanBaudSearch, 11)), "1000000");
 }
 
 struct LineCase {
@@ -44,7 +49,7 @@ TEST_P(LangFileLine, AppliesTheRules)
     LangTable t;
     t.Default_Lang_Table();
     t.apply_lines({GetParam().line});
-    EXPECT_EQ(t[GetParam().index], GetParam().expected) << GetParam().line;
+    EXPECT_EQ(t.text(GetParam().index), GetParam().expected) << GetParam().line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,11 +85,11 @@ TEST(LangFile, LaterLineWinsAndSwitchingLanguageStartsFromDefaults)
     LangTable t;
     std::string language = "Italiano";
     Load_Language(t, language, dir.path());
-    EXPECT_EQ(t[12], "Nuova");
+    EXPECT_EQ(t.text(12), "Nuova");
     language = "deutsch"; // file names ignore case
     Load_Language(t, language, dir.path());
-    EXPECT_EQ(t[12], "New Configuration");
-    EXPECT_EQ(t[13], "Offnen");
+    EXPECT_EQ(t.text(12), "New Configuration");
+    EXPECT_EQ(t.text(13), "Offnen");
     EXPECT_EQ(language, "deutsch");
 }
 
@@ -95,12 +100,12 @@ TEST(LangFile, MissingLanguageFallsBackToEnglishFileWhenPresent)
     std::string language = "Klingon";
     Load_Language(t, language, dir.path());
     EXPECT_EQ(language, "English");
-    EXPECT_EQ(t[12], "New Configuration");
+    EXPECT_EQ(t.text(12), "New Configuration");
 
     spit(dir / "English.lng", "STR0012 = New Config\n");
     language = "Klingon";
     Load_Language(t, language, dir.path());
-    EXPECT_EQ(t[12], "New Config");
+    EXPECT_EQ(t.text(12), "New Config");
 
     language = "../English"; // a path is never followed
     Load_Language(t, language, dir.path() / "sub");
@@ -115,12 +120,12 @@ TEST(LangFile, EncodingsAndLineEnds)
     // Windows-1252 without a BOM: 0xB6 is the pilcrow, 0xE0 is a-grave.
     spit(dir / "a.lng", "STR0306 = \xB6 - \xB6\rSTR0012 = Novit\xE0\r");
     ASSERT_TRUE(t.Load_Lang_File(dir / "a.lng"));
-    EXPECT_EQ(t[306], " - ");
-    EXPECT_EQ(t[12], "Novit\xC3\xA0");
+    EXPECT_EQ(t.text(306), " - ");
+    EXPECT_EQ(t.text(12), "Novit\xC3\xA0");
 
     spit(dir / "b.lng", "\xEF\xBB\xBFSTR0013 = \xC3\xA0pri\n");
     t.Load_Lang_File(dir / "b.lng");
-    EXPECT_EQ(t[13], "\xC3\xA0pri");
+    EXPECT_EQ(t.text(13), "\xC3\xA0pri");
 
     auto utf16 = [](const std::string& ascii, bool le) {
         std::string out = le ? std::string("\xFF\xFE") : std::string("\xFE\xFF");
@@ -133,8 +138,8 @@ TEST(LangFile, EncodingsAndLineEnds)
     spit(dir / "be.lng", utf16("STR0015 = be\r\n", false));
     t.Load_Lang_File(dir / "le.lng");
     t.Load_Lang_File(dir / "be.lng");
-    EXPECT_EQ(t[14], "le");
-    EXPECT_EQ(t[15], "be");
+    EXPECT_EQ(t.text(14), "le");
+    EXPECT_EQ(t.text(15), "be");
 }
 
 TEST(LangFile, GarbageAndUnreadableFilesKeepTheTable)
@@ -149,7 +154,7 @@ TEST(LangFile, GarbageAndUnreadableFilesKeepTheTable)
     spit(dir / "g.lng", garbage);
     EXPECT_TRUE(t.Load_Lang_File(dir / "g.lng"));
     EXPECT_EQ(t.Lang_Count(), 1100);
-    EXPECT_EQ(t[12].size(), 1u << 20);
+    EXPECT_EQ(t.text(12).size(), 1u << 20);
     // broken UTF-8 and a lone UTF-16 byte decode to replacement characters, not crashes
     EXPECT_FALSE(decode_text_file("\xEF\xBB\xBF\xE2\x82").empty());
     EXPECT_FALSE(decode_text_file("\xFF\xFE" "A").empty());
