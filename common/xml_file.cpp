@@ -68,11 +68,11 @@ XmlLoadResult load_xml_file(const fs::path& path, pugi::xml_document& doc, std::
     return result;
 }
 
-pugi::xml_node start_project_document(pugi::xml_document& doc, const char* root_name)
+pugi::xml_node start_document(pugi::xml_document& doc, const char* root_name, bool version_comment)
 {
     doc.reset();
     pugi::xml_node root = doc.append_child(root_name);
-    doc.append_child(pugi::node_comment).set_value(kVersionComment);
+    if (version_comment) doc.append_child(pugi::node_comment).set_value(kVersionComment);
     return root;
 }
 

@@ -5,8 +5,8 @@
 #include <pugixml.hpp>
 
 // Settings and project files: read whole, written whole. On disk a document
-// holds its root element and then the comment "SW_VERSION = 1.000", with no
-// declaration and no indentation.
+// holds its root element, for some files followed by the comment
+// "SW_VERSION = 1.000", with no declaration and no indentation.
 
 enum class XmlLoadStatus {
     Loaded,    // well-formed; root is the first top-level element
@@ -28,9 +28,9 @@ struct XmlLoadResult {
 XmlLoadResult load_xml_file(const std::filesystem::path& path, pugi::xml_document& doc,
                             std::size_t max_bytes = 64u * 1024u * 1024u);
 
-// Empties `doc`, adds the root element `root_name` and the version comment
-// after it; returns the root to fill.
-pugi::xml_node start_project_document(pugi::xml_document& doc, const char* root_name);
+// Empties `doc`, adds the root element `root_name` and, when asked, the
+// version comment after it; returns the root to fill.
+pugi::xml_node start_document(pugi::xml_document& doc, const char* root_name, bool version_comment);
 
 // The bytes of `doc` as written to disk: UTF-8, no declaration, no indentation.
 std::string xml_to_string(const pugi::xml_document& doc);

@@ -46,7 +46,8 @@ namespace {
 pugi::xml_document make_document(const FrameList& list)
 {
     pugi::xml_document doc;
-    pugi::xml_node root = start_project_document(doc, list.schema().root);
+    const XmlFileKind& kind = xml_file_kind(list.schema().file_name);
+    pugi::xml_node root = start_document(doc, kind.root, kind.version_comment);
     const int used = list.used_rows();
     for (int row = 1; row <= used; ++row) {
         pugi::xml_node frame = root.append_child("row");

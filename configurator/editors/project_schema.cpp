@@ -3,6 +3,18 @@
 #include <array>
 #include <stdexcept>
 
+const XmlFileKind& xml_file_kind(std::string_view file_name)
+{
+    for (const XmlFileKind& kind : kXmlFiles)
+        if (file_name == kind.file_name) return kind;
+    throw std::invalid_argument("not a file of the configurator");
+}
+
+std::string nmea2000_rate_text(std::uint32_t rate)
+{
+    return std::to_string(rate / 1000) + "K";
+}
+
 bool editor_check_on(std::string_view cell)
 {
     return cell == kCheckOn;
@@ -47,7 +59,6 @@ const FrameListSchema& receive_schema()
 {
     using K = CellKind;
     static const FrameListSchema schema{kReceiveFile,
-                                        "ReceiveNMEA2000",
                                         {{"PGN", K::Number},
                                          {"SourceAddress", K::Number},
                                          {"TransportProtocol", K::CheckBox},
@@ -64,9 +75,7 @@ const FrameListSchema& receive_schema()
 const FrameListSchema& transmit_schema()
 {
     using K = CellKind;
-    // Both lists carry the receive list's root name.
     static const FrameListSchema schema{kTransmitFile,
-                                        "ReceiveNMEA2000",
                                         {{"Priority", K::Number},
                                          {"PGN", K::Number},
                                          {"SourceAddress", K::Number},

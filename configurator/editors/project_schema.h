@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,6 +15,28 @@
 inline constexpr const char* kParGenFile = "ParGen.xml";
 inline constexpr const char* kReceiveFile = "Receive_NMEA_2000_Frames.xml";
 inline constexpr const char* kTransmitFile = "Transmit_NMEA_2000_Frames.xml";
+inline constexpr const char* kSettingsFile = "Orchestor.xml"; // in the workspace, not in a project
+
+inline constexpr const char* kParGenRoot = "Par_Gen";
+inline constexpr const char* kFrameListRoot = "ReceiveNMEA2000"; // both lists; readers never look at it
+inline constexpr const char* kSettingsRoot = "Conf_Settings";
+
+// The XML files the configurator writes, and which of them carry the comment
+// "SW_VERSION = 1.000" after their root: the three project files do, the
+// settings file holds its root alone.
+struct XmlFileKind {
+    const char* file_name;
+    const char* root;
+    bool version_comment;
+};
+inline constexpr XmlFileKind kXmlFiles[] = {
+    {kParGenFile, kParGenRoot, true},
+    {kReceiveFile, kFrameListRoot, true},
+    {kTransmitFile, kFrameListRoot, true},
+    {kSettingsFile, kSettingsRoot, false},
+};
+// The row of `file_name` (std::invalid_argument for another name).
+const XmlFileKind& xml_file_kind(std::string_view file_name);
 
 // ---- Limits -------------------------------------------------------------
 
@@ -31,6 +54,15 @@ inline constexpr std::int32_t kTimeoutSecondsMax = 100000;
 inline constexpr std::int32_t kNmea2000IdMax = 239;
 inline constexpr std::int32_t kProfibusIdMin = 1;
 inline constexpr std::int32_t kProfibusIdMax = 125;
+
+// The NMEA 2000 bit rates of the settings window, in list order:
+// NMEA2000_BAUDRATE holds a position in this list.
+inline constexpr std::array<std::uint32_t, 9> kNmea2000BitRates = {10000,  20000,  50000,  100000, 125000,
+                                                                   250000, 500000, 800000, 1000000};
+inline constexpr int kNmea2000DefaultRateIndex = 5; // 250 kbit/s, the NMEA 2000 rate
+
+// The window's text for a rate of the list: "250K".
+std::string nmea2000_rate_text(std::uint32_t rate);
 
 // ---- Switches and check boxes -------------------------------------------
 
@@ -75,8 +107,7 @@ struct TransmitCol {
 // name, its cells as attributes in column order. Column 1 is the key: a
 // blank key cell ends the list.
 struct FrameListSchema {
-    const char* file_name;
-    const char* root;                 // what the editors write; readers never look at it
+    const char* file_name;            // its row of kXmlFiles names the root
     std::vector<FrameColumn> columns; // columns 1 … N
 
     int count() const { return static_cast<int>(columns.size()); }
@@ -122,8 +153,6 @@ struct SettingsElement {
     CellKind kind;                      // Number or CheckBox (a switch)
     std::int32_t generator_default = 0; // what the generators take when the element is missing
 };
-
-inline constexpr const char* kParGenRoot = "Par_Gen";
 
 // The elements in the order the file holds them.
 std::span<const SettingsElement> par_gen_elements();

@@ -159,10 +159,15 @@ bool compile_settings(const fs::path& file, BankImage& image, CompileResult& res
 
 std::uint32_t nmea2000_baud_for_index(std::int32_t index)
 {
-    static constexpr std::array<std::uint32_t, 9> kRates = {10000,  20000,  50000,  100000, 125000,
-                                                            250000, 500000, 800000, 1000000};
-    if (index < 0 || index >= static_cast<std::int32_t>(kRates.size())) return 250000;
-    return kRates[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= static_cast<std::int32_t>(kNmea2000BitRates.size())) index = kNmea2000DefaultRateIndex;
+    return kNmea2000BitRates[static_cast<std::size_t>(index)];
+}
+
+std::optional<std::int32_t> nmea2000_index_for_baud(std::uint32_t baud)
+{
+    for (std::size_t i = 0; i < kNmea2000BitRates.size(); ++i)
+        if (kNmea2000BitRates[i] == baud) return static_cast<std::int32_t>(i);
+    return std::nullopt;
 }
 
 CompileResult Compile_Bank(const ProjectFiles& files)

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/atomic_file.h"
@@ -22,6 +23,8 @@ CompileResult Compile_Bank(const ProjectFiles& files);
 
 // NMEA 2000 bit rate for a settings-window list index; any other index gives 250000.
 std::uint32_t nmea2000_baud_for_index(std::int32_t index);
+// The list index of a bit rate, or nothing for a rate the list does not hold.
+std::optional<std::int32_t> nmea2000_index_for_baud(std::uint32_t baud);
 
 // Writes the compiled bytes to `target` atomically, replacing any earlier
 // file whole; the earlier file stays as it was when the write fails.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The configuration image bank.bin as the device reads it: two tables of 32
 // frame records, then the parameter section ending in its checksum. Every
@@ -16,6 +17,14 @@ constexpr std::size_t kParamOffset = 2048;
 constexpr std::size_t kChecksumOffset = 4092;
 constexpr std::uint32_t kReceiveTableAddress = 0x67800;
 constexpr std::uint32_t kTransmitTableAddress = 0x67C00;
+
+// Places of the parameter section's fields, from its start (file offset 2048).
+namespace param_at {
+constexpr std::size_t Baud_NMEA2000 = 0, Baud_Second = 4, PROFIBUS_Address = 40, Input_Length = 44,
+                      Output_Length = 48, Module_Per_Frame = 156, NMEA2000_Timeout = 164, NMEA2000_Options = 168,
+                      NMEA2000_Address = 172, Receive_Count = 180, Transmit_Count = 184,
+                      Receive_Table_Address = 188, Transmit_Table_Address = 192;
+} // namespace param_at
 
 // Flag bits of a receive record.
 constexpr std::uint8_t kReceiveTransportProtocol = 0x01;
@@ -65,6 +74,11 @@ struct BankImage {
 
 // The 4096 bytes of the image, checksum included.
 std::string serialise_bank(const BankImage& image);
+
+// The records and named fields of an image's 4096 bytes, read at the places
+// serialise_bank writes them (the checksum is not looked at). Fewer bytes
+// than an image: std::out_of_range.
+BankImage parse_bank(std::string_view bytes);
 
 // Byte sum of the parameter section before the checksum (file offsets 2048-4091).
 std::uint32_t bank_checksum(const std::string& bytes);

@@ -3,30 +3,12 @@
 #include "configurator/generators/bank_compiler.h"
 #include "configurator/generators/bank_image.h"
 
-#include <cstdio>
+#include "common/bytes.h"
+
 
 namespace {
 
-constexpr std::size_t kMaxRows = 30;
-
-std::uint16_t le16(std::string_view b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
-}
-
-std::uint32_t le32(std::string_view b, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-
-std::uint32_t param(std::string_view b, std::size_t section_offset)
-{
-    return le32(b, kParamOffset + section_offset);
-}
-
-const char* tick(bool on) { return on ? "Y" : "N"; }
+const char* tick(bool on) { return on ? kCheckOn : kCheckOff; }
 
 // The compiler stores seconds × 1000 in 32 bits: the seconds back, when some
 // whole number gives `ms` (a multiple of 8, as 1000 = 8 × 125).
@@ -40,79 +22,73 @@ bool timeout_seconds(std::uint32_t ms, std::string& seconds)
     return true;
 }
 
-std::uint32_t count(std::string_view b, std::size_t section_offset, const char* what, BankDecode& d)
+std::uint32_t count(std::uint32_t n, const char* what, BankDecode& d)
 {
-    std::uint32_t n = param(b, section_offset);
-    if (n > kMaxRows) {
-        d.problems.push_back(std::string(what) + " count " + std::to_string(n) + " is more than 30");
-        n = kMaxRows;
+    if (n > static_cast<std::uint32_t>(kFrameRows)) {
+        d.problems.push_back(std::string(what) + " count " + std::to_string(n) + " is more than " +
+                             std::to_string(kFrameRows));
+        n = kFrameRows;
     }
     return n;
 }
 
-void decode_settings(std::string_view b, BankDecode& d)
+void decode_settings(const Param_Block& p, BankDecode& d)
 {
     ParGenSettings& s = d.project.settings;
-    const std::uint32_t baud = param(b, 0);
-    s.NMEA2000_BAUDRATE = "5";
-    bool known = false;
-    for (std::int32_t i = 0; i <= 8 && !known; ++i)
-        if (nmea2000_baud_for_index(i) == baud) {
-            s.NMEA2000_BAUDRATE = std::to_string(i);
-            known = true;
-        }
-    if (!known) d.problems.push_back("NMEA 2000 bit rate " + std::to_string(baud) + " is not in the bit-rate list");
-    if (!timeout_seconds(param(b, 164), s.NMEA2000_TIMEOUT)) {
-        d.problems.push_back("NMEA 2000 time-out " + std::to_string(param(b, 164)) + " ms is no whole number of seconds");
-        s.NMEA2000_TIMEOUT = number_text(param(b, 164) / 1000);
+    if (const auto index = nmea2000_index_for_baud(p.Baud_NMEA2000)) {
+        s.NMEA2000_BAUDRATE = std::to_string(*index);
+    } else {
+        s.NMEA2000_BAUDRATE = ParGenSettings{}.NMEA2000_BAUDRATE;
+        d.problems.push_back("NMEA 2000 bit rate " + std::to_string(p.Baud_NMEA2000) + " is not in the bit-rate list");
     }
-    s.NMEA2000_PEER_TO_PEER = (param(b, 168) & 1u) ? "1" : "0";
-    s.NMEA2000_ID_DEV = number_text(param(b, 172));
-    s.PROFIBUS_SLAVE_ID_DEV = number_text(param(b, 40));
-    s.PROFIBUS_SLAVE_MODULE = param(b, 156) == 1 ? "1" : "0";
+    if (!timeout_seconds(p.NMEA2000_Timeout, s.NMEA2000_TIMEOUT)) {
+        d.problems.push_back("NMEA 2000 time-out " + std::to_string(p.NMEA2000_Timeout) + " ms is no whole number of seconds");
+        s.NMEA2000_TIMEOUT = number_text(p.NMEA2000_Timeout / 1000);
+    }
+    s.NMEA2000_PEER_TO_PEER = (p.NMEA2000_Options & 1u) ? kSwitchOn : kSwitchOff;
+    s.NMEA2000_ID_DEV = number_text(p.NMEA2000_Address);
+    s.PROFIBUS_SLAVE_ID_DEV = number_text(p.PROFIBUS_Address);
+    s.PROFIBUS_SLAVE_MODULE = p.Module_Per_Frame == 1 ? kSwitchOn : kSwitchOff;
 }
 
-void decode_receive(std::string_view b, BankDecode& d)
+void decode_receive(const BankImage& image, BankDecode& d)
 {
-    const std::uint32_t n = count(b, 180, "Receive", d);
+    using C = ReceiveCol;
+    const std::uint32_t n = count(image.param.Receive_Count, "Receive", d);
     FrameList& list = d.project.receive;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = kRecordSize * i;
+        const Frame_Record& r = image.receive[i];
         const int row = static_cast<int>(i + 1);
-        const std::uint32_t id = le32(b, at);
-        const std::uint8_t flags = static_cast<std::uint8_t>(b[at + 4]);
-        list.set_cell(row, 1, std::to_string(id >> 8));
-        list.set_cell(row, 2, std::to_string(id & 0xFF));
-        list.set_cell(row, 3, tick(flags & 0x01));
-        list.set_cell(row, 4, tick(flags & 0x08));
-        if (flags & 0x09) {
-            list.set_cell(row, 5, std::to_string(le16(b, at + 6)));
-            list.set_cell(row, 6, std::to_string(le16(b, at + 8)));
+        list.set_cell(row, C::PGN, std::to_string(r.Frame_ID >> 8));
+        list.set_cell(row, C::SourceAddress, std::to_string(r.Frame_ID & 0xFF));
+        list.set_cell(row, C::TransportProtocol, tick(r.Flags & kReceiveTransportProtocol));
+        list.set_cell(row, C::FastPacket, tick(r.Flags & kReceiveFastPacket));
+        if (r.Flags & (kReceiveTransportProtocol | kReceiveFastPacket)) {
+            list.set_cell(row, C::StartByte, std::to_string(r.Start_Byte));
+            list.set_cell(row, C::NumBytes, std::to_string(r.Num_Bytes));
         }
-        list.set_cell(row, 7, tick(flags & 0x02));
-        list.set_cell(row, 8, tick(flags & 0x04));
-        const std::uint32_t time = le32(b, at + 12);
-        if (time != 0 || (flags & 0x04)) list.set_cell(row, 9, number_text(time));
+        list.set_cell(row, C::CancelData, tick(r.Flags & kReceiveCancelData));
+        list.set_cell(row, C::OnRequest, tick(r.Flags & kReceiveOnRequest));
+        if (r.OnReq_Time != 0 || (r.Flags & kReceiveOnRequest)) list.set_cell(row, C::OnReq_Time, number_text(r.OnReq_Time));
     }
 }
 
-void decode_transmit(std::string_view b, BankDecode& d)
+void decode_transmit(const BankImage& image, BankDecode& d)
 {
-    const std::uint32_t n = count(b, 184, "Transmit", d);
+    using C = TransmitCol;
+    const std::uint32_t n = count(image.param.Transmit_Count, "Transmit", d);
     FrameList& list = d.project.transmit;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = kTransmitTableOffset + kRecordSize * i;
+        const Frame_Record& r = image.transmit[i];
         const int row = static_cast<int>(i + 1);
-        const std::uint32_t id = le32(b, at);
-        const std::uint8_t flags = static_cast<std::uint8_t>(b[at + 4]);
-        list.set_cell(row, 1, std::to_string(id >> 26));
-        list.set_cell(row, 2, std::to_string((id >> 8) & 0x3FFFF));
-        list.set_cell(row, 3, std::to_string(id & 0xFF));
-        list.set_cell(row, 4, tick(flags & 0x01));
-        list.set_cell(row, 5, tick(flags & 0x02));
-        list.set_cell(row, 6, tick(flags & 0x04));
-        list.set_cell(row, 7, number_text(le32(b, at + 16)));
-        if (const std::uint16_t bytes = le16(b, at + 8); bytes != 8) d.project.transmit_num_bytes.emplace_back(row, bytes);
+        list.set_cell(row, C::Priority, std::to_string(r.Frame_ID >> 26));
+        list.set_cell(row, C::PGN, std::to_string((r.Frame_ID >> 8) & 0x3FFFF));
+        list.set_cell(row, C::SourceAddress, std::to_string(r.Frame_ID & 0xFF));
+        list.set_cell(row, C::OnRequest, tick(r.Flags & kTransmitOnRequest));
+        list.set_cell(row, C::DataChange, tick(r.Flags & kTransmitDataChange));
+        list.set_cell(row, C::OnTimer, tick(r.Flags & kTransmitOnTimer));
+        list.set_cell(row, C::OnTimer_Time, number_text(r.OnTimer_Time));
+        if (r.Num_Bytes != kFrameBytes) d.project.transmit_num_bytes.emplace_back(row, r.Num_Bytes);
     }
 }
 
@@ -121,9 +97,7 @@ void decode_transmit(std::string_view b, BankDecode& d)
 std::string number_text(std::uint32_t value)
 {
     if (value <= 0x7FFFFFFFu) return std::to_string(value);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", value);
-    return buf;
+    return "0x" + hex_upper(value, 8);
 }
 
 BankDecode decompile_bank(std::string_view bytes)
@@ -134,12 +108,13 @@ BankDecode decompile_bank(std::string_view bytes)
                   std::to_string(bytes.size());
         return d;
     }
-    d.checksum_stored = le32(bytes, kChecksumOffset);
+    d.checksum_stored = load_le32(bytes, kChecksumOffset);
     d.checksum_computed = bank_checksum(std::string(bytes));
     d.checksum_ok = d.checksum_stored == d.checksum_computed;
-    decode_settings(bytes, d);
-    decode_receive(bytes, d);
-    decode_transmit(bytes, d);
+    const BankImage image = parse_bank(bytes);
+    decode_settings(image.param, d);
+    decode_receive(image, d);
+    decode_transmit(image, d);
     d.ok = true;
     return d;
 }

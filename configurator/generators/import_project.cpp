@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kParGenFile = "ParGen.xml";
-constexpr const char* kReceiveFile = "Receive_NMEA_2000_Frames.xml";
-constexpr const char* kTransmitFile = "Transmit_NMEA_2000_Frames.xml";
-
 ImportOutcome failed(ImportOutcome::Status status, std::string message)
 {
     ImportOutcome o;
@@ -68,7 +64,7 @@ bool save_transmit(const fs::path& file, const DecodedProject& p, std::string& e
     int row = 1;
     for (pugi::xml_node r : rows) {
         for (const auto& [at, n] : p.transmit_num_bytes)
-            if (at == row) r.append_attribute("NumByte").set_value(std::to_string(n).c_str());
+            if (at == row) r.append_attribute(kTransmitNumBytesAttribute).set_value(std::to_string(n).c_str());
         ++row;
     }
     return save_xml_file(doc, file, error);

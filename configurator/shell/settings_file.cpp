@@ -1,6 +1,7 @@
 #include "configurator/shell/settings_file.h"
 
 #include "common/xml_file.h"
+#include "configurator/editors/project_schema.h"
 
 #include <pugixml.hpp>
 
@@ -64,7 +65,8 @@ namespace {
 
 void build_document(pugi::xml_document& doc, const ConfSettings& settings)
 {
-    pugi::xml_node root = start_project_document(doc, "Conf_Settings");
+    const XmlFileKind& kind = xml_file_kind(kSettingsFile);
+    pugi::xml_node root = start_document(doc, kind.root, kind.version_comment);
     add_text(root, "lastproj", "projectname", settings.projectname);
     add_text(root, "lastipadd", "ipaddress", settings.ipaddress);
     add_text(root, "lastlang", "language", settings.language);
@@ -77,13 +79,6 @@ void build_document(pugi::xml_document& doc, const ConfSettings& settings)
 }
 
 } // namespace
-
-std::string settings_document(const ConfSettings& settings)
-{
-    pugi::xml_document doc;
-    build_document(doc, settings);
-    return xml_to_string(doc);
-}
 
 bool Save_Setting(const std::filesystem::path& file, const ConfSettings& settings, std::string& error)
 {

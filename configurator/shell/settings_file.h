@@ -22,8 +22,6 @@ struct SettingsLoadResult {
 // is "1". Whatever the file holds, `settings` ends up complete.
 SettingsLoadResult Load_Setting(const std::filesystem::path& file, ConfSettings& settings);
 
-// The bytes Save_Setting writes for `settings`.
-std::string settings_document(const ConfSettings& settings);
-
-// Replaces `file` atomically; false with the system's words in `error`.
+// Replaces `file` atomically; false with the system's words in `error`. The
+// file holds its root alone: the version comment is the project files'.
 bool Save_Setting(const std::filesystem::path& file, const ConfSettings& settings, std::string& error);

@@ -1,6 +1,7 @@
 #include "configurator/shell/workspace.h"
 
 #include "common/path_ci.h"
+#include "configurator/editors/project_schema.h"
 #include "configurator/shell/project_names.h"
 
 #include <unistd.h>
@@ -9,7 +10,7 @@ namespace fs = std::filesystem;
 
 fs::path settings_file_of(const AppState& state)
 {
-    return state.Path_Exe / "Orchestor.xml";
+    return state.Path_Exe / kSettingsFile;
 }
 
 bool folder_writable(const fs::path& folder)

@@ -113,7 +113,7 @@ TEST(XmlFile, WritesRootThenCommentWithoutDeclarationOrIndentation)
 {
     TempDir dir;
     pugi::xml_document doc;
-    auto root = start_project_document(doc, "Par_Gen");
+    auto root = start_document(doc, "Par_Gen", true);
     root.append_child("NMEA2000_BAUDRATE").text().set("5");
     root.append_child("EMPTY");
     std::string error;

@@ -60,3 +60,19 @@ TEST(ProjectSchema, EverySettingHasOneElementOfItsOwn)
 }
 
 } // namespace
+
+#include "configurator/generators/bank_compiler.h"
+
+namespace {
+
+TEST(ProjectSchema, OneListOfNmea2000RatesServesTheWindowTheCompilerAndItsInverse)
+{
+    EXPECT_EQ(nmea2000_rate_text(kNmea2000BitRates[kNmea2000DefaultRateIndex]), "250K");
+    EXPECT_EQ(nmea2000_rate_text(1000000), "1000K");
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(kNmea2000BitRates.size()); ++i)
+        EXPECT_EQ(nmea2000_index_for_baud(nmea2000_baud_for_index(i)), i);
+    EXPECT_EQ(nmea2000_index_for_baud(62500), std::nullopt);
+    EXPECT_EQ(nmea2000_baud_for_index(-1), 250000u);
+}
+
+} // namespace

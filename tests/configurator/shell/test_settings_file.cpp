@@ -129,8 +129,7 @@ TEST(SettingsFile, FirstRunFileBytes)
               "<lastlang><language>English</language></lastlang>"
               "<lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update>"
               "<enable_jump_field_tables>0</enable_jump_field_tables>"
-              "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"
-              "<!--SW_VERSION = 1.000-->");
+              "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>");
 }
 
 TEST(SettingsFile, WriteThenReadGivesTheSameRecordAndDropsExtras)
