@@ -9,7 +9,7 @@
 // index of the failure's text.
 struct FrameCheckFailure {
     int row = 0;
-    int entry = 0;
+    Txt entry = Txt::None;
     bool operator==(const FrameCheckFailure&) const = default;
 };
 
@@ -20,9 +20,9 @@ std::optional<FrameCheckFailure> check_receive_frames(const FrameList& list);
 // Transmit list: Priority, PGN, Source Address, and the period when On Timer is ticked.
 std::optional<FrameCheckFailure> check_transmit_frames(const FrameList& list);
 
-// The message the windows show for a refused receive list: entry 517, the
-// row number, then the failure's text, run together; nothing when the list passes.
+// The message the windows show for a refused receive list: "Error in row ",
+// the row number, then the failure's text, run together; nothing when the list passes.
 std::optional<std::string> Controllo_dati_Receive(const FrameList& list, const LangTable& table);
 
-// The same for the transmit list, with entry 615 in front.
+// The same for the transmit list, with its own "Error in row " in front.
 std::optional<std::string> Controllo_dati_Transmit(const FrameList& list, const LangTable& table);

@@ -14,7 +14,7 @@ bool in_range(const std::string& text, int low, int high)
 pugi::xml_document make_document(const ParGenSettings& settings)
 {
     pugi::xml_document doc;
-    pugi::xml_node root = start_project_document(doc, kParGenRoot);
+    pugi::xml_node root = start_document(doc, kParGenRoot, xml_file_kind(kParGenFile).version_comment);
     for (const SettingsElement& e : par_gen_elements())
         root.append_child(e.name).text().set((settings.*e.field).c_str());
     return doc;
@@ -45,11 +45,11 @@ bool save_par_gen(const std::filesystem::path& file, const ParGenSettings& setti
     return save_xml_file(make_document(settings), file, error);
 }
 
-std::optional<int> Controllo_Dati(const ParGenSettings& settings)
+std::optional<Txt> Controllo_Dati(const ParGenSettings& settings)
 {
-    if (!in_range(settings.NMEA2000_TIMEOUT, 0, kTimeoutSecondsMax)) return 413;
-    if (!in_range(settings.NMEA2000_ID_DEV, 0, kNmea2000IdMax)) return 415;
-    if (!in_range(settings.PROFIBUS_SLAVE_ID_DEV, kProfibusIdMin, kProfibusIdMax)) return 414;
+    if (!in_range(settings.NMEA2000_TIMEOUT, 0, kTimeoutSecondsMax)) return Txt::ParGenTimeoutRange;
+    if (!in_range(settings.NMEA2000_ID_DEV, 0, kNmea2000IdMax)) return Txt::ParGenNmea2000IdRange;
+    if (!in_range(settings.PROFIBUS_SLAVE_ID_DEV, kProfibusIdMin, kProfibusIdMax)) return Txt::ParGenProfibusIdRange;
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/xml_file.h"
 #include "configurator/editors/project_schema.h"
+#include "configurator/lang/txt.h"
 
 struct ParGenLoad {
     XmlLoadStatus status = XmlLoadStatus::Missing;
@@ -25,9 +26,9 @@ std::string par_gen_bytes(const ParGenSettings& settings);
 bool save_par_gen(const std::filesystem::path& file, const ParGenSettings& settings,
                   std::string& error);
 
-// The window's check: the string-table index of the first failing value
-// (413 time-out, 415 NMEA 2000 id, 414 PROFIBUS id), or nothing when all pass.
-std::optional<int> Controllo_Dati(const ParGenSettings& settings);
+// The window's check: the string-table entry of the first failing value
+// (time-out, NMEA 2000 id, PROFIBUS id, in that order), or nothing when all pass.
+std::optional<Txt> Controllo_Dati(const ParGenSettings& settings);
 
 // Fixed places of the communication settings window (client coordinates;
 // rows relative to their group).

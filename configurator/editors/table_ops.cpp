@@ -80,11 +80,11 @@ PasteResult Table_Paste_Row(FrameGrid& grid, int row, bool Do_Copy, const std::v
     return PasteResult::Pasted;
 }
 
-int paste_error_entry(PasteResult result)
+std::optional<Txt> paste_error_entry(PasteResult result)
 {
     switch (result) {
-    case PasteResult::NothingCopied: return 902;
-    case PasteResult::WrongWidth: return 901;
-    default: return 0;
+    case PasteResult::NothingCopied: return Txt::TableNothingCopied;
+    case PasteResult::WrongWidth: return Txt::TableCopyWrongWidth;
+    default: return std::nullopt;
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "configurator/lang/txt.h"
 
 // A frame table as the editing operations see it: row 0 is the header, column
 // 0 the row numbers; neither is ever touched. The window adapts its grid
@@ -45,15 +48,15 @@ void Table_Copy_Row(const FrameGrid& grid, int row, std::vector<std::string>& SL
 
 enum class PasteResult {
     Pasted,
-    NothingCopied,   // no copy in this showing: entry 902
-    WrongWidth,      // the clipboard holds another number of cells: entry 901
+    NothingCopied,   // no copy in this showing: Txt::TableNothingCopied
+    WrongWidth,      // the clipboard holds another number of cells: Txt::TableCopyWrongWidth
     Declined         // the row was in use and the user answered No
 };
 
 // Pastes the clipboard into `row`. When a text cell of the row holds
-// something (ticks don't count) `confirm_overwrite` is asked first (entry 900).
+// something (ticks don't count) `confirm_overwrite` is asked first (Txt::TableRowInUse).
 PasteResult Table_Paste_Row(FrameGrid& grid, int row, bool Do_Copy, const std::vector<std::string>& SL_Copy_Row,
                             const std::function<bool()>& confirm_overwrite);
 
-// The string-table entry of the error box for a failed paste, 0 for none.
-int paste_error_entry(PasteResult result);
+// The string-table entry of the error box for a failed paste, nothing for none.
+std::optional<Txt> paste_error_entry(PasteResult result);

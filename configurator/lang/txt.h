@@ -3,6 +3,7 @@
 
 // The string table's entries by name: Txt::ProjectNotValid is entry 19.
 enum class Txt : int {
+    None = -1, // no entry: its text is empty, and apply_captions leaves that text alone
 #define ORCH_TXT_NAME(index, name, text) name = index,
     ORCH_TXT_ENTRIES(ORCH_TXT_NAME)
 #undef ORCH_TXT_NAME

@@ -53,6 +53,8 @@ struct AppState {
     // workspace's LANGUAGE, then the one shipped in the program's folder (a
     // read-only install keeps its shipped languages there).
     std::vector<std::filesystem::path> language_folders() const;
+    const std::string& text(Txt entry) const { return Lang_Table.text(entry); }
+    // A message index handed on as a number (the new-project checks).
     const std::string& text(int index) const { return Lang_Table.text(index); }
 
     // Recomputes the three project file paths from Proj_Path.

@@ -7,9 +7,9 @@
 // Message indices of the new-project checks (string table entries).
 enum ProjectNameMessage : int {
     Project_Name_Ok = 0,
-    Project_Name_Refused = 105,   // separator, refused character, or the folder cannot be made
-    Project_Name_Exists = 106,    // a folder of that name exists, in any case
-    Project_Name_Empty = 107,
+    Project_Name_Refused = index_of(Txt::NewConfNameNotValid), // separator, refused character, or the folder cannot be made
+    Project_Name_Exists = index_of(Txt::NewConfNameExists),    // a folder of that name exists, in any case
+    Project_Name_Empty = index_of(Txt::NewConfNameEmpty),
 };
 
 // A single folder name that stays inside its parent: not empty, no "/" or

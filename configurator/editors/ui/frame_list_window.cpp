@@ -5,6 +5,7 @@
 #include "configurator/editors/ui/table_widget_grid.h"
 #include "configurator/editors/ui/unreadable_file.h"
 #include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
 
 #include <QHeaderView>
@@ -166,21 +167,15 @@ void FrameListWindow::show_pgn_knowledge()
 
 void FrameListWindow::Set_Lang()
 {
-    const auto t = [this](int i) { return qs(state_.text(i)); };
-    const int first = kind_.first_entry;
-    setWindowTitle(t(first));
-    title_.L_SW_Desc->setText(t(first + 1));
-    title_.L_SW_Desc->adjustSize();
-    const std::vector<QPushButton*> buttons{Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
-    const std::vector<int> captions{first + 2, first + 3, first + 4, first + 5, kind_.copy_entry, kind_.copy_entry + 1};
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setText(t(captions[i]));
-        buttons[i]->setToolTip(t(kind_.button_hint_entry + static_cast<int>(i)));
-    }
+    apply_captions(state_, {{this, kind_.caption}, {title_.L_SW_Desc, kind_.description}});
+    const std::array<QPushButton*, 6> buttons{Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        apply_captions(state_, {{buttons[i], kind_.button_captions[i], kind_.button_hints[i]}});
     Hint_Tab.clear();
-    for (int c = 0; c < grid_->column_count(); ++c) grid_->set_cell(0, c, state_.text(first + 6 + c));
+    for (int c = 0; c < grid_->column_count(); ++c)
+        grid_->set_cell(0, c, state_.text(kind_.headers[static_cast<std::size_t>(c)]));
     for (int c = 1; c < grid_->column_count(); ++c) {
-        Hint_Tab << t(kind_.header_hint_entry + c - 1);
+        Hint_Tab << qs(state_.text(kind_.header_hints[static_cast<std::size_t>(c - 1)]));
         sga->horizontalHeaderItem(c - 1)->setToolTip(Hint_Tab.back());
     }
     show_pgn_knowledge();
@@ -255,7 +250,7 @@ void FrameListWindow::Btn_DelRowClick()
     commit_open_edit();
     const int row = grid_->current_row();
     if (row < 1) return;
-    if (dialogs_.question(this, qs(state_.text(kind_.delete_question_entry)) + QString::number(row)))
+    if (dialogs_.question(this, qs(state_.text(kind_.delete_question)) + QString::number(row)))
         Table_Delete_Row(row, *grid_);
 }
 
@@ -276,8 +271,8 @@ void FrameListWindow::Btn_PasteRowClick()
 {
     commit_open_edit();
     const PasteResult result = Table_Paste_Row(*grid_, grid_->current_row(), Do_Copy, state_.SL_Copy_Row,
-                                               [this] { return dialogs_.question(this, qs(state_.text(900))); });
-    if (const int entry = paste_error_entry(result)) dialogs_.error(this, qs(state_.text(entry)));
+                                               [this] { return dialogs_.question(this, qs(state_.text(Txt::TableRowInUse))); });
+    if (const std::optional<Txt> entry = paste_error_entry(result)) dialogs_.error(this, qs(state_.text(*entry)));
 }
 
 void FrameListWindow::commit_open_edit()

@@ -3,7 +3,10 @@
 #include "configurator/shell/ui/configurator_window.h"
 #include "configurator/shell/ui/window_style.h"
 
+#include "configurator/lang/txt.h"
+
 #include <QColor>
+#include <array>
 #include <QStringList>
 #include <filesystem>
 #include <memory>
@@ -22,13 +25,12 @@ class Dialogs;
 struct FrameWindowKind {
     const FrameListSchema* schema = nullptr;
     std::filesystem::path AppState::*file = nullptr;
-    // Caption; then description, OK, Cancel, Delete Row, Insert Row and the
-    // column headers from "N°" on, in a run of entries.
-    int first_entry = 0;
-    int copy_entry = 0;          // Copy Row; Paste Row follows
-    int header_hint_entry = 0;   // hint of column 1's header; the others follow
-    int button_hint_entry = 0;   // hints of OK, Cancel, Delete, Insert, Copy, Paste in a run
-    int delete_question_entry = 0;
+    Txt caption = Txt::None, description = Txt::None;
+    // OK, Cancel, Delete Row, Insert Row, Copy Row, Paste Row: captions and hints.
+    std::array<Txt, 6> button_captions{}, button_hints{};
+    // Column headers 0 (the row numbers) … N, and the hints of columns 1 … N.
+    std::vector<Txt> headers, header_hints;
+    Txt delete_question = Txt::None;
     int client_width = 0;
     std::vector<int> widths;     // columns 0 … N
     std::vector<QColor> colours; // columns 1 … N

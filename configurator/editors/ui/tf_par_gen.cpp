@@ -3,6 +3,7 @@
 #include "common/text_to_number.h"
 #include "configurator/editors/ui/unreadable_file.h"
 #include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
 
 #include "configurator/shell/ui/window_style.h"
@@ -17,9 +18,6 @@
 #include <QToolButton>
 
 namespace {
-
-constexpr int kBaudEntries = 9;
-constexpr int kDefaultBaud = 5;
 
 QToolButton* make_toggle(QWidget* group, const char* name, const QString& sign)
 {
@@ -54,8 +52,8 @@ void TFParGen::build_controls()
     GB_NMEA2000 = make_control<QGroupBox>(this, "GB_NMEA2000", kGroupLeft, kNmeaTop, kGroupWidth, 159);
     L_NMEA2000_Baud = make_control<QLabel>(GB_NMEA2000, "L_NMEA2000_Baud", 18, 24);
     CB_Baud_NMEA2000 = make_control<QComboBox>(GB_NMEA2000, "CB_Baud_NMEA2000", 85, 21, 191, 22);
-    CB_Baud_NMEA2000->addItems({"10K", "20K", "50K", "100K", "125K", "250K", "500K", "800K", "1000K"});
-    CB_Baud_NMEA2000->setCurrentIndex(kDefaultBaud);
+    for (const std::uint32_t rate : kNmea2000BitRates) CB_Baud_NMEA2000->addItem(qs(nmea2000_rate_text(rate)));
+    CB_Baud_NMEA2000->setCurrentIndex(kNmea2000DefaultRateIndex);
     L_NMEA2000_TO = make_control<QLabel>(GB_NMEA2000, "L_NMEA2000_TO", 16, 58);
     E_TO_NMEA2000 = make_control<QLineEdit>(GB_NMEA2000, "E_TO_NMEA2000", 148, 55, 127, 21);
     E_TO_NMEA2000->setText(QStringLiteral("0"));
@@ -101,36 +99,29 @@ void TFParGen::build_controls()
 
 void TFParGen::Set_Lang()
 {
-    const auto t = [this](int i) { return qs(state_.text(i)); };
-    setWindowTitle(t(400));
-    title_.L_SW_Desc->setText(t(401));
-    title_.L_SW_Desc->adjustSize();
-    Btn_OK->setText(t(402));
-    Btn_Cancel->setText(t(403));
-    GB_NMEA2000->setTitle(t(404));
-    L_NMEA2000_Baud->setText(t(405));
-    L_NMEA2000_TO->setText(t(406));
-    CB_En_Peer_NMEA2000->setText(t(407));
-    L_NMEA2000_ID->setText(t(408));
-    GB_PROFIBUS_Slave->setTitle(t(409));
-    L_PROFI_Slave_ID_Dev->setText(t(410));
-    L_PROFI_Slave_Baud->setText(t(411));
-    CB_Module_PROFI_Slave->setText(t(412));
-    for (QLabel* label : {L_NMEA2000_Baud, L_NMEA2000_TO, L_NMEA2000_ID, L_PROFI_Slave_ID_Dev, L_PROFI_Slave_Baud})
-        label->adjustSize();
-    CB_Baud_NMEA2000->setToolTip(t(417));
-    E_TO_NMEA2000->setToolTip(t(418));
-    CB_En_Peer_NMEA2000->setToolTip(t(419));
-    E_ID_NMEA2000->setToolTip(t(420));
-    E_ID_DEV_PROFI_Slave->setToolTip(t(421));
-    CB_Baud_PROFI_Slave->setToolTip(t(422));
-    CB_Module_PROFI_Slave->setToolTip(t(423));
-    Btn_NMEA2000_Collapse->setToolTip(t(424));
-    Btn_PROFIBUS_Slave_Collapse->setToolTip(t(424));
-    Btn_NMEA2000_Expande->setToolTip(t(425));
-    Btn_PROFIBUS_Slave_Expande->setToolTip(t(425));
-    Btn_OK->setToolTip(t(426));
-    Btn_Cancel->setToolTip(t(427));
+    using T = Txt;
+    apply_captions(state_, {{this, T::ParGenCaption},
+                            {title_.L_SW_Desc, T::ParGenDescription},
+                            {Btn_OK, T::ParGenOk, T::ParGenOkHint},
+                            {Btn_Cancel, T::ParGenCancel, T::ParGenCancelHint},
+                            {GB_NMEA2000, T::ParGenNmea2000Group},
+                            {L_NMEA2000_Baud, T::ParGenNmea2000Baud},
+                            {CB_Baud_NMEA2000, T::None, T::ParGenNmea2000BaudHint},
+                            {L_NMEA2000_TO, T::ParGenTimeout},
+                            {E_TO_NMEA2000, T::None, T::ParGenTimeoutHint},
+                            {CB_En_Peer_NMEA2000, T::ParGenPeerToPeer, T::ParGenPeerToPeerHint},
+                            {L_NMEA2000_ID, T::ParGenNmea2000Id},
+                            {E_ID_NMEA2000, T::None, T::ParGenNmea2000IdHint},
+                            {GB_PROFIBUS_Slave, T::ParGenProfibusGroup},
+                            {L_PROFI_Slave_ID_Dev, T::ParGenProfibusId},
+                            {E_ID_DEV_PROFI_Slave, T::None, T::ParGenProfibusIdHint},
+                            {L_PROFI_Slave_Baud, T::ParGenProfibusBaud},
+                            {CB_Baud_PROFI_Slave, T::None, T::ParGenProfibusBaudHint},
+                            {CB_Module_PROFI_Slave, T::ParGenModulePerFrame, T::ParGenModulePerFrameHint},
+                            {Btn_NMEA2000_Collapse, T::None, T::ParGenCollapse},
+                            {Btn_PROFIBUS_Slave_Collapse, T::None, T::ParGenCollapse},
+                            {Btn_NMEA2000_Expande, T::None, T::ParGenExpand},
+                            {Btn_PROFIBUS_Slave_Expande, T::None, T::ParGenExpand}});
 }
 
 void TFParGen::showEvent(QShowEvent* event)
@@ -154,15 +145,15 @@ void TFParGen::FormShow()
 
 void TFParGen::show_settings(const ParGenSettings& s)
 {
-    const int baud = Text_To_Number(s.NMEA2000_BAUDRATE, kDefaultBaud);
+    const int baud = Text_To_Number(s.NMEA2000_BAUDRATE, kNmea2000DefaultRateIndex);
     // A stored index outside the list leaves no selection, and OK then stores -1.
-    CB_Baud_NMEA2000->setCurrentIndex(baud >= 0 && baud < kBaudEntries ? baud : -1);
+    CB_Baud_NMEA2000->setCurrentIndex(baud >= 0 && baud < CB_Baud_NMEA2000->count() ? baud : -1);
     E_TO_NMEA2000->setText(qs(s.NMEA2000_TIMEOUT));
-    CB_En_Peer_NMEA2000->setChecked(s.NMEA2000_PEER_TO_PEER == "1");
+    CB_En_Peer_NMEA2000->setChecked(setting_switch_on(s.NMEA2000_PEER_TO_PEER));
     E_ID_NMEA2000->setText(qs(s.NMEA2000_ID_DEV));
     E_ID_DEV_PROFI_Slave->setText(qs(s.PROFIBUS_SLAVE_ID_DEV));
     CB_Baud_PROFI_Slave->setCurrentIndex(0); // a single entry, whatever the file says
-    CB_Module_PROFI_Slave->setChecked(s.PROFIBUS_SLAVE_MODULE == "1");
+    CB_Module_PROFI_Slave->setChecked(setting_switch_on(s.PROFIBUS_SLAVE_MODULE));
 }
 
 ParGenSettings TFParGen::current_settings() const
@@ -170,17 +161,17 @@ ParGenSettings TFParGen::current_settings() const
     ParGenSettings s;
     s.NMEA2000_BAUDRATE = std::to_string(CB_Baud_NMEA2000->currentIndex());
     s.NMEA2000_TIMEOUT = E_TO_NMEA2000->text().toStdString();
-    s.NMEA2000_PEER_TO_PEER = CB_En_Peer_NMEA2000->isChecked() ? "1" : "0";
+    s.NMEA2000_PEER_TO_PEER = CB_En_Peer_NMEA2000->isChecked() ? kSwitchOn : kSwitchOff;
     s.NMEA2000_ID_DEV = E_ID_NMEA2000->text().toStdString();
     s.PROFIBUS_SLAVE_ID_DEV = E_ID_DEV_PROFI_Slave->text().toStdString();
     s.PROFIBUS_SLAVE_BAUDRATE = std::to_string(CB_Baud_PROFI_Slave->currentIndex());
-    s.PROFIBUS_SLAVE_MODULE = CB_Module_PROFI_Slave->isChecked() ? "1" : "0";
+    s.PROFIBUS_SLAVE_MODULE = CB_Module_PROFI_Slave->isChecked() ? kSwitchOn : kSwitchOff;
     return s;
 }
 
 bool TFParGen::Controllo_Dati()
 {
-    if (const std::optional<int> refused = ::Controllo_Dati(current_settings())) {
+    if (const std::optional<Txt> refused = ::Controllo_Dati(current_settings())) {
         dialogs_.error(this, qs(state_.text(*refused)));
         return false;
     }
@@ -201,7 +192,7 @@ void TFParGen::Btn_OKClick()
 
 void TFParGen::Btn_CancelClick()
 {
-    if (Is_Change && !dialogs_.question(this, qs(state_.text(416)))) return;
+    if (Is_Change && !dialogs_.question(this, qs(state_.text(Txt::ParGenExitWithoutSaving)))) return;
     reject();
 }
 

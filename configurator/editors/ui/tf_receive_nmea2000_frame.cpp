@@ -11,11 +11,22 @@ FrameWindowKind receive_kind()
     FrameWindowKind kind;
     kind.schema = &receive_schema();
     kind.file = &AppState::File_Receive;
-    kind.first_entry = 500;
-    kind.copy_entry = 525;
-    kind.header_hint_entry = 527;
-    kind.button_hint_entry = 537;
-    kind.delete_question_entry = 524;
+    using T = Txt;
+    kind.caption = T::ReceiveCaption;
+    kind.description = T::ReceiveDescription;
+    kind.button_captions = {T::ReceiveOk,       T::ReceiveCancel,  T::ReceiveDeleteRow,
+                            T::ReceiveInsertRow, T::ReceiveCopyRow, T::ReceivePasteRow};
+    kind.button_hints = {T::ReceiveOkHint,        T::ReceiveCancelHint,  T::ReceiveDeleteRowHint,
+                         T::ReceiveInsertRowHint, T::ReceiveCopyRowHint, T::ReceivePasteRowHint};
+    kind.headers = {T::ReceiveRowNumberHeader,   T::ReceivePgnHeader,        T::ReceiveSourceAddressHeader,
+                    T::ReceiveTransportProtocolHeader, T::ReceiveFastPacketHeader, T::ReceiveStartByteHeader,
+                    T::ReceiveNumBytesHeader,    T::ReceiveCancelDataHeader, T::ReceiveOnRequestHeader,
+                    T::ReceiveTimeHeader,        T::ReceiveMnemonicHeader};
+    kind.header_hints = {T::ReceivePgnHint,       T::ReceiveSourceAddressHint, T::ReceiveTransportProtocolHint,
+                         T::ReceiveFastPacketHint, T::ReceiveStartByteHint,    T::ReceiveNumBytesHint,
+                         T::ReceiveCancelDataHint, T::ReceiveOnRequestHint,    T::ReceiveTimeHint,
+                         T::ReceiveMnemonicHint};
+    kind.delete_question = T::ReceiveDeleteRowQuestion;
     kind.client_width = 848;
     kind.widths = {40, 65, 95, 115, 75, 65, 71, 75, 75, 64, 84};
     kind.colours = {cyan, cyan, yellow, yellow, yellow, yellow, pink, green, green, Qt::white};

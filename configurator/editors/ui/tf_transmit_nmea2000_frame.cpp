@@ -11,11 +11,20 @@ FrameWindowKind transmit_kind()
     FrameWindowKind kind;
     kind.schema = &transmit_schema();
     kind.file = &AppState::File_Transmit;
-    kind.first_entry = 600;
-    kind.copy_entry = 621;
-    kind.header_hint_entry = 623;
-    kind.button_hint_entry = 631;
-    kind.delete_question_entry = 620;
+    using T = Txt;
+    kind.caption = T::TransmitCaption;
+    kind.description = T::TransmitDescription;
+    kind.button_captions = {T::TransmitOk,        T::TransmitCancel,  T::TransmitDeleteRow,
+                            T::TransmitInsertRow, T::TransmitCopyRow, T::TransmitPasteRow};
+    kind.button_hints = {T::TransmitOkHint,        T::TransmitCancelHint,  T::TransmitDeleteRowHint,
+                         T::TransmitInsertRowHint, T::TransmitCopyRowHint, T::TransmitPasteRowHint};
+    kind.headers = {T::TransmitRowNumberHeader, T::TransmitPriorityHeader, T::TransmitPgnHeader,
+                    T::TransmitSourceAddressHeader, T::TransmitOnRequestHeader, T::TransmitDataChangeHeader,
+                    T::TransmitOnTimerHeader,   T::TransmitTimeHeader,     T::TransmitMnemonicHeader};
+    kind.header_hints = {T::TransmitPriorityHint,  T::TransmitPgnHint,        T::TransmitSourceAddressHint,
+                         T::TransmitOnRequestHint, T::TransmitDataChangeHint, T::TransmitOnTimerHint,
+                         T::TransmitTimeHint,      T::TransmitMnemonicHint};
+    kind.delete_question = T::TransmitDeleteRowQuestion;
     kind.client_width = 780;
     kind.widths = {40, 65, 65, 95, 75, 80, 60, 64, 210};
     kind.colours = {cyan, cyan, cyan, green, green, green, green, Qt::white};

@@ -1,15 +1,18 @@
 #pragma once
 #include <initializer_list>
 
+#include "configurator/lang/txt.h"
+
 struct AppState;
 class QWidget;
 
-// One control's texts from the string table: its caption (a label's text or
-// a button's text) and its hint. -1 leaves that text alone.
+// One control's texts from the string table: its caption (a window's title,
+// a label's text, a button's or check box's text, a group box's title) and
+// its hint. Txt::None leaves that text alone.
 struct Caption {
     QWidget* control;
-    int text;
-    int hint;
+    Txt text = Txt::None;
+    Txt hint = Txt::None;
 };
 
 // Fills the controls from the string table; labels are sized to their new text.

@@ -169,22 +169,31 @@ void TFOrchestoreFirmWare::set_maker_links(const MakerLinks& links)
 
 void TFOrchestoreFirmWare::Set_Lang()
 {
-    apply_captions(state_, {{L_Begin, 0, -1}, {Btn_Info, -1, 16}, {Btn_Opz, -1, 17}, {Btn_Close, -1, 18},
-                            {Btn_New, 12, 24}, {Btn_Open, 13, 25}, {Btn_Prm_Gen, 14, 26},
-                            {Btn_Receive_Frames, 21, 27}, {Btn_Transmit_Frames, 22, 28},
-                            {Btn_PROFIBUS_GSD, 23, 29}, {Btn_CreateBin, 15, 30}, {Btn_Data_Map, 31, 32}});
-    for (int n = 1; n <= 8; ++n) apply_captions(state_, {{L_Step[n - 1], n, -1}});
+    using T = Txt;
+    apply_captions(state_, {{L_Begin, T::Begin},
+                            {Btn_Info, T::None, T::InformationHint},
+                            {Btn_Opz, T::None, T::OptionsHint},
+                            {Btn_Close, T::None, T::CloseConfiguratorHint},
+                            {Btn_New, T::NewConfiguration, T::NewConfigurationHint},
+                            {Btn_Open, T::OpenConfiguration, T::OpenConfigurationHint},
+                            {Btn_Prm_Gen, T::SetCommunication, T::SetCommunicationHint},
+                            {Btn_Receive_Frames, T::ReceiveFrames, T::ReceiveFramesHint},
+                            {Btn_Transmit_Frames, T::TransmitFrames, T::TransmitFramesHint},
+                            {Btn_PROFIBUS_GSD, T::ProfibusGsd, T::ProfibusGsdHint},
+                            {Btn_CreateBin, T::UpdateDevice, T::UpdateDeviceHint},
+                            {Btn_Data_Map, T::DataMap, T::DataMapHint}});
+    for (int n = 0; n < 8; ++n) apply_captions(state_, {{L_Step[n], txt_after(T::Step1, n)}});
     show_project_labels();
 }
 
 void TFOrchestoreFirmWare::show_project_labels()
 {
     if (state_.project_open()) {
-        set_label(L_Name_Conf, state_.text(11));
+        set_label(L_Name_Conf, state_.text(Txt::OpenedConfiguration));
         set_label(L_Name_Conf_L2, state_.Conf_Settings.projectname);
     } else {
-        set_label(L_Name_Conf, state_.text(9));
-        set_label(L_Name_Conf_L2, state_.text(10));
+        set_label(L_Name_Conf, state_.text(Txt::NoConfigurationOpened));
+        set_label(L_Name_Conf_L2, state_.text(Txt::UseStep1ToOpenOrCreate));
     }
 }
 
@@ -218,7 +227,7 @@ void TFOrchestoreFirmWare::Btn_Click(QAbstractButton* button)
             arm_update_timer();
         }
     } else if (!state_.project_open()) {
-        dialogs_.error(this, qs(state_.text(19)));
+        dialogs_.error(this, qs(state_.text(Txt::ProjectNotValid)));
     } else if (button == Btn_Prm_Gen) {
         show_modal(windows_.FParGen);
     } else if (button == Btn_Receive_Frames) {
@@ -281,7 +290,7 @@ void TFOrchestoreFirmWare::Timer_UpdateTimer()
         if (newer) {
             LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                    .arg(links_.download.toHtmlEscaped(),
-                                        qs(state_.text(20)).toHtmlEscaped()));
+                                        qs(state_.text(Txt::NewVersionAvailable)).toHtmlEscaped()));
             LL_Update->adjustSize();
         }
         LL_Update->setVisible(newer);

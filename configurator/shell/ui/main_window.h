@@ -29,7 +29,6 @@ public:
     void set_windows(const ProgramWindows& windows) { windows_ = windows; }
     ProgramWindows& windows() { return windows_; }
 
-    void set_version_checker(VersionChecker* checker) { checker_ = checker; }
 
     // The maker's pages: the home page behind L_Vantrel, the download page
     // behind LL_Update, and the address L_Vantrel shows.

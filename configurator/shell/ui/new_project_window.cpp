@@ -40,9 +40,13 @@ TFNew_Project::TFNew_Project(AppState& state, Dialogs& dialogs, QWidget* parent)
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(qs(state_.text(100)));
-    apply_captions(state_, {{L_SW_Desc, 101, -1}, {Label1, 102, -1}, {E_New_Proj, -1, 108},
-                            {Btn_OK, 103, 109}, {Btn_Cancel, 104, 110}});
+    using T = Txt;
+    apply_captions(state_, {{this, T::NewConfCaption},
+                            {L_SW_Desc, T::NewConfDescription},
+                            {Label1, T::NewConfNameLabel},
+                            {E_New_Proj, T::None, T::NewConfNameHint},
+                            {Btn_OK, T::NewConfOk, T::NewConfOkHint},
+                            {Btn_Cancel, T::NewConfCancel, T::NewConfCancelHint}});
 }
 
 void TFNew_Project::showEvent(QShowEvent* event)

@@ -49,9 +49,13 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent)
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(qs(state_.text(200)));
-    apply_captions(state_, {{L_SW_Desc, 201, -1}, {Label1, 202, -1}, {ListBox1, -1, 205},
-                            {Btn_OK, 203, 206}, {Btn_Cancel, 204, 207}});
+    using T = Txt;
+    apply_captions(state_, {{this, T::OpenConfCaption},
+                            {L_SW_Desc, T::OpenConfDescription},
+                            {Label1, T::OpenConfListLabel},
+                            {ListBox1, T::None, T::OpenConfListHint},
+                            {Btn_OK, T::OpenConfOk, T::OpenConfOkHint},
+                            {Btn_Cancel, T::OpenConfCancel, T::OpenConfCancelHint}});
 }
 
 void TFOpenConf::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "configurator/shell/app_state.h"
 #include "configurator/shell/language_list.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
 #include "configurator/shell/ui/version_checker.h"
 #include "configurator/shell/ui/window_style.h"
@@ -107,35 +108,35 @@ void TFSoftOptions::build_settings_tab(QWidget* tab)
     CB_DoubleClick_Auto_Size_ = make_control<QCheckBox>(tab, "CB_DoubleClick_Auto_Size", 12, 39);
 }
 
-QString TFSoftOptions::tr_text(int index) const
+QString TFSoftOptions::tr_text(Txt entry) const
 {
-    return qs(state_.text(index));
+    return qs(state_.text(entry));
 }
 
 void TFSoftOptions::Set_Lang()
 {
-    setWindowTitle(tr_text(300));
-    L_SW_Desc_->setText(tr_text(301));
-    L_SW_Desc_->adjustSize();
-    PC_Options_->setTabText(0, tr_text(302));
-    PC_Options_->setTabText(1, tr_text(303));
-    PC_Options_->setTabText(2, tr_text(319));
-    L_Sel_Lang_->setText(tr_text(304) + qs(Language_In_Use));
+    using T = Txt;
+    apply_captions(state_, {{this, T::OptionsCaption},
+                            {L_SW_Desc_, T::OptionsDescription},
+                            {Btn_Prev_, T::OptionsPrevious},
+                            {Btn_Next_, T::OptionsNext},
+                            {CB_En_Con_, T::OptionsEnableInternet},
+                            {CB_Update_, T::OptionsCheckUpdateAtStart},
+                            {Btn_Check_Update_, T::OptionsCheckUpdate},
+                            {CB_Soft_Set_Jump_Table_, T::OptionsJumpWithEnter},
+                            {CB_DoubleClick_Auto_Size_, T::OptionsAutoSizeColumns},
+                            {Btn_OK_, T::OptionsOk},
+                            {Btn_Cancel_, T::OptionsCancel}});
+    PC_Options_->setTabText(0, tr_text(T::OptionsLanguageTab));
+    PC_Options_->setTabText(1, tr_text(T::OptionsConnectionTab));
+    PC_Options_->setTabText(2, tr_text(T::OptionsSoftwareTab));
+    L_Sel_Lang_->setText(tr_text(T::OptionsSelectedLanguage) + qs(Language_In_Use));
     L_Sel_Lang_->adjustSize();
     // Once a page is on screen its number stays right across a language change.
     if (page_built_)
         show_page_label(Show_Page, lang_page(static_cast<int>(SL_Languages.size()), Show_Page).pages);
     else
         show_page_label(1, 1);
-    Btn_Prev_->setText(tr_text(307));
-    Btn_Next_->setText(tr_text(308));
-    CB_En_Con_->setText(tr_text(309));
-    CB_Update_->setText(tr_text(310));
-    Btn_Check_Update_->setText(tr_text(311));
-    CB_Soft_Set_Jump_Table_->setText(tr_text(320));
-    CB_DoubleClick_Auto_Size_->setText(tr_text(321));
-    Btn_OK_->setText(tr_text(312));
-    Btn_Cancel_->setText(tr_text(313));
     for (QWidget* w : std::initializer_list<QWidget*>{CB_En_Con_, CB_Update_, CB_Soft_Set_Jump_Table_,
                                                       CB_DoubleClick_Auto_Size_, Btn_Prev_, Btn_Next_})
         w->adjustSize();
@@ -172,7 +173,7 @@ void TFSoftOptions::Create_Lang_List()
 
 void TFSoftOptions::show_page_label(int page, int pages)
 {
-    L_Page_Lang_->setText(tr_text(305) + QString::number(page) + tr_text(306) + QString::number(pages));
+    L_Page_Lang_->setText(tr_text(Txt::OptionsPage) + QString::number(page) + tr_text(Txt::OptionsPageOf) + QString::number(pages));
     L_Page_Lang_->adjustSize();
 }
 
@@ -180,7 +181,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
 {
     const LangPage page = lang_page(static_cast<int>(SL_Languages.size()), Num_Page);
     page_built_ = true;
-    L_Sel_Lang_->setText(tr_text(304) + qs(Language_In_Use));
+    L_Sel_Lang_->setText(tr_text(Txt::OptionsSelectedLanguage) + qs(Language_In_Use));
     L_Sel_Lang_->adjustSize();
     show_page_label(Num_Page, page.pages);
     Btn_Prev_->setVisible(page.prev_visible);
@@ -227,7 +228,8 @@ void TFSoftOptions::LangClick(int slot)
     const int entry = (Show_Page - 1) * Lang_Slots + slot - 1;
     if (slot < 1 || slot > Lang_Slots || entry < 0 || entry >= SL_Languages.size()) return;
     const std::string name = language_name(SL_Languages[entry].toStdString());
-    const QString question = tr_text(316) + qs(Language_In_Use) + tr_text(317) + qs(name) + tr_text(318);
+    const QString question = tr_text(Txt::OptionsChangeLanguageFrom) + qs(Language_In_Use) + tr_text(Txt::OptionsChangeLanguageTo) + qs(name) +
+                             tr_text(Txt::OptionsChangeLanguageEnd);
     if (!dialogs_.question(this, question)) return;
 
     Language_In_Use = name;
@@ -237,7 +239,7 @@ void TFSoftOptions::LangClick(int slot)
     Load_Language(state_.Lang_Table, language, state_.language_folders());
     if (change_language_) change_language_();
     else Set_Lang();
-    L_Sel_Lang_->setText(tr_text(304) + qs(Language_In_Use));
+    L_Sel_Lang_->setText(tr_text(Txt::OptionsSelectedLanguage) + qs(Language_In_Use));
     L_Sel_Lang_->adjustSize();
 }
 
@@ -265,9 +267,9 @@ void TFSoftOptions::show_check_result(bool newer)
 {
     if (newer) {
         LL_Check_Update_->setText(QStringLiteral("<a href=\"") + qs(site_.download_url()).toHtmlEscaped() +
-                                  QStringLiteral("\">") + tr_text(314).toHtmlEscaped() + QStringLiteral("</a>"));
+                                  QStringLiteral("\">") + tr_text(Txt::OptionsNewVersionAvailable).toHtmlEscaped() + QStringLiteral("</a>"));
     } else {
-        LL_Check_Update_->setText(tr_text(315).toHtmlEscaped());
+        LL_Check_Update_->setText(tr_text(Txt::OptionsNoUpdate).toHtmlEscaped());
     }
     LL_Check_Update_->adjustSize();
     LL_Check_Update_->show();

@@ -1,4 +1,5 @@
 #pragma once
+#include "configurator/lang/txt.h"
 #include "configurator/shell/maker_site.h"
 #include "configurator/shell/ui/configurator_window.h"
 
@@ -54,7 +55,7 @@ private:
     void build_settings_tab(QWidget* tab);
     void show_page_label(int page, int pages);
     void show_check_result(bool newer);
-    QString tr_text(int index) const;
+    QString tr_text(Txt entry) const;
 
     AppState& state_;
     Dialogs& dialogs_;

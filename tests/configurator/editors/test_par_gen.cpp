@@ -12,7 +12,7 @@ struct CheckCase {
     const char* timeout;
     const char* id_nmea;
     const char* id_profibus;
-    std::optional<int> expected;
+    std::optional<Txt> expected;
 };
 
 class ParGenCheck : public ::testing::TestWithParam<CheckCase> {};
@@ -31,23 +31,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParGenCheck,
     ::testing::Values(CheckCase{"Defaults", "0", "0", "10", std::nullopt},
                       CheckCase{"TimeoutTop", "100000", "0", "10", std::nullopt},
-                      CheckCase{"TimeoutOver", "100001", "0", "10", 413},
-                      CheckCase{"TimeoutNegative", "-1", "0", "10", 413},
-                      CheckCase{"TimeoutEmpty", "", "0", "10", 413},
+                      CheckCase{"TimeoutOver", "100001", "0", "10", Txt::ParGenTimeoutRange},
+                      CheckCase{"TimeoutNegative", "-1", "0", "10", Txt::ParGenTimeoutRange},
+                      CheckCase{"TimeoutEmpty", "", "0", "10", Txt::ParGenTimeoutRange},
                       CheckCase{"TimeoutHexDollar", "$186A0", "0", "10", std::nullopt},
                       CheckCase{"TimeoutHex0x", "0x186A0", "0", "10", std::nullopt},
-                      CheckCase{"TimeoutHexOver", "$186A1", "0", "10", 413},
+                      CheckCase{"TimeoutHexOver", "$186A1", "0", "10", Txt::ParGenTimeoutRange},
                       CheckCase{"LeadingBlank", " 5", "0", "10", std::nullopt},
-                      CheckCase{"TrailingBlank", "5 ", "0", "10", 413},
+                      CheckCase{"TrailingBlank", "5 ", "0", "10", Txt::ParGenTimeoutRange},
                       CheckCase{"NmeaId239", "0", "239", "10", std::nullopt},
-                      CheckCase{"NmeaId240", "0", "240", "10", 415},
-                      CheckCase{"NmeaIdText", "0", "abc", "10", 415},
-                      CheckCase{"ProfibusId0", "0", "0", "0", 414},
+                      CheckCase{"NmeaId240", "0", "240", "10", Txt::ParGenNmea2000IdRange},
+                      CheckCase{"NmeaIdText", "0", "abc", "10", Txt::ParGenNmea2000IdRange},
+                      CheckCase{"ProfibusId0", "0", "0", "0", Txt::ParGenProfibusIdRange},
                       CheckCase{"ProfibusId1", "0", "0", "1", std::nullopt},
                       CheckCase{"ProfibusId125", "0", "0", "125", std::nullopt},
-                      CheckCase{"ProfibusId126", "0", "0", "126", 414},
-                      CheckCase{"AllWrongShowsTimeoutOnly", "x", "999", "0", 413},
-                      CheckCase{"IdsWrongShowsNmeaFirst", "0", "999", "0", 415}),
+                      CheckCase{"ProfibusId126", "0", "0", "126", Txt::ParGenProfibusIdRange},
+                      CheckCase{"AllWrongShowsTimeoutOnly", "x", "999", "0", Txt::ParGenTimeoutRange},
+                      CheckCase{"IdsWrongShowsNmeaFirst", "0", "999", "0", Txt::ParGenNmea2000IdRange}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- file ------------------------------------------------------------------

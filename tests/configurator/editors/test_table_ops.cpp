@@ -250,10 +250,10 @@ TEST(PasteRow, AnEmptyCopyEmptiesAUsedRowTicksIncluded)
 
 TEST(PasteRow, ErrorEntries)
 {
-    EXPECT_EQ(paste_error_entry(PasteResult::NothingCopied), 902);
-    EXPECT_EQ(paste_error_entry(PasteResult::WrongWidth), 901);
-    EXPECT_EQ(paste_error_entry(PasteResult::Pasted), 0);
-    EXPECT_EQ(paste_error_entry(PasteResult::Declined), 0);
+    EXPECT_EQ(paste_error_entry(PasteResult::NothingCopied), Txt::TableNothingCopied);
+    EXPECT_EQ(paste_error_entry(PasteResult::WrongWidth), Txt::TableCopyWrongWidth);
+    EXPECT_EQ(paste_error_entry(PasteResult::Pasted), std::nullopt);
+    EXPECT_EQ(paste_error_entry(PasteResult::Declined), std::nullopt);
 }
 
 } // namespace
