@@ -128,10 +128,11 @@ CommandLine parse_command_line(const QStringList& arguments)
     for (const QtOption& q : kQtOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(q.name), QString(),
                                             q.takes_value ? QStringLiteral("VALUE") : QString()));
+    QStringList switches;
     for (const SubCommand& sub : sub_commands())
         for (const char* name : sub.switches)
-            if (name && !parser.optionNames().contains(QString::fromLatin1(name)))
-                parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+            if (name && !switches.contains(QString::fromLatin1(name))) switches << QString::fromLatin1(name);
+    for (const QString& name : switches) parser.addOption(QCommandLineOption(name));
 
     if (!parser.parse(arguments)) return usage_error(parser.errorText().toStdString(), true);
     const QStringList words = parser.positionalArguments();

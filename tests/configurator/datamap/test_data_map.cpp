@@ -15,10 +15,10 @@ void expect_blocks_match_image(const DataArea& area, const std::string& bytes, s
         const std::size_t at = table_offset + 32 * i;
         SCOPED_TRACE("row " + std::to_string(b.row));
         EXPECT_EQ(b.row, static_cast<int>(i + 1));
-        EXPECT_EQ(b.nmea_start, le16(bytes, at + 6));
-        EXPECT_EQ(b.count, le16(bytes, at + 8));
-        EXPECT_EQ(b.offset, le16(bytes, at + 10));
-        EXPECT_EQ(b.source, le32(bytes, at) & 0xFF);
+        EXPECT_EQ(b.nmea_start, load_le16(bytes, at + 6));
+        EXPECT_EQ(b.count, load_le16(bytes, at + 8));
+        EXPECT_EQ(b.offset, load_le16(bytes, at + 10));
+        EXPECT_EQ(b.source, load_le32(bytes, at) & 0xFF);
     }
 }
 
@@ -51,8 +51,8 @@ TEST_F(DataMapOfProject, OffsetsAreTheCompiledImages)
     ASSERT_EQ(m.output.blocks.size(), 2u);
     expect_blocks_match_image(m.input, pm.compiled.bytes, 0);
     expect_blocks_match_image(m.output, pm.compiled.bytes, 1024);
-    EXPECT_EQ(m.input.length, le32(pm.compiled.bytes, 2092));
-    EXPECT_EQ(m.output.length, le32(pm.compiled.bytes, 2096));
+    EXPECT_EQ(m.input.length, load_le32(pm.compiled.bytes, 2092));
+    EXPECT_EQ(m.output.length, load_le32(pm.compiled.bytes, 2096));
     EXPECT_EQ(m.input.length, 8u + 20u + 40u + 8u);
     EXPECT_EQ(m.output.blocks[1].pgn, 129029u) << "priority is not part of the PGN";
 }
