@@ -3,7 +3,7 @@
 #include "configurator/datamap/ui/data_map_view.h"
 #include "configurator/datamap/ui/report_files.h"
 #include "configurator/pgn/pgn_describe.h"
-#include "configurator/pgn/pgn_texts.h"
+#include "configurator/lang/txt.h"
 #include "configurator/shell/app_state.h"
 #include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
@@ -90,11 +90,15 @@ TFDataMap::~TFDataMap() = default;
 
 void TFDataMap::Set_Lang()
 {
-    setWindowTitle(qs(state_.text(700)));
-    apply_captions(state_, {{title_.L_SW_Desc, 701, -1}, {Btn_Close, 702, 717}, {Btn_Report, 703, 718},
-                            {L_Input, 704, -1}, {L_Output, 705, -1}});
+    using T = Txt;
+    apply_captions(state_, {{this, T::DataMapCaption},
+                            {title_.L_SW_Desc, T::DataMapDescription},
+                            {Btn_Close, T::DataMapClose, T::DataMapCloseHint},
+                            {Btn_Report, T::DataMapReport, T::DataMapReportHint},
+                            {L_Input, T::DataMapInputTitle},
+                            {L_Output, T::DataMapOutputTitle}});
     const PgnDatabaseLoad& pgns = state_.Pgn_Database;
-    L_Pgn_Status->setText(pgns.available ? QString() : qs(fill_text(state_.text(pgn_text::Unavailable), {pgns.why})));
+    L_Pgn_Status->setText(pgns.available ? QString() : qs(fill_text(state_.text(Txt::PgnUnavailable), {pgns.why})));
     L_Pgn_Status->setVisible(!pgns.available);
     input_->update();
     output_->update();
@@ -111,19 +115,19 @@ void TFDataMap::FormShow()
     shown_ = load_project_map(state_.Proj_Path, state_.Pgn_Database.database);
     input_->show_area(&shown_.map.input, &state_.Pgn_Database.database);
     output_->show_area(&shown_.map.output, &state_.Pgn_Database.database);
-    if (!shown_.ok) dialogs_.error(this, qs(state_.text(720) + shown_.error));
+    if (!shown_.ok) dialogs_.error(this, qs(state_.text(Txt::DataMapNotCompiled) + shown_.error));
 }
 
 void TFDataMap::Btn_ReportClick()
 {
-    const auto chosen = dialogs_.save_file(this, qs(state_.text(703)), QString::fromStdString(state_.Proj_Path.string()),
-                                           qs(state_.text(719)));
+    const auto chosen = dialogs_.save_file(this, qs(state_.text(Txt::DataMapReport)), QString::fromStdString(state_.Proj_Path.string()),
+                                           qs(state_.text(Txt::DataMapReportFilter)));
     if (!chosen) return;
     std::filesystem::path html = chosen->toStdString();
     if (html.extension() != ".html" && html.extension() != ".htm") html += ".html";
     const PgnDatabaseLoad& pgns = state_.Pgn_Database;
     const ReportFiles written =
-        write_report_files(state_.Proj_Path, html, pgns, fill_text(state_.text(pgn_text::Unavailable), {pgns.why}));
+        write_report_files(state_.Proj_Path, html, pgns, fill_text(state_.text(Txt::PgnUnavailable), {pgns.why}));
     if (!written.ok) {
         dialogs_.error(this, qs(state_.text(written.compile_error ? 720 : 721) + written.error));
         return;

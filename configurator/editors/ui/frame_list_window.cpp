@@ -161,7 +161,7 @@ void FrameListWindow::build(QWidget* button_panel)
 
 void FrameListWindow::show_pgn_knowledge()
 {
-    show_pgn_hints(sga, current_list(), kind_.format == &receive_format() ? ListKind::Receive : ListKind::Transmit,
+    show_pgn_hints(sga, current_list(), kind_.schema == &receive_schema() ? ListKind::Receive : ListKind::Transmit,
                    state_);
 }
 

@@ -46,7 +46,7 @@ void show_pgn_hints(QTableWidget* table, const FrameList& list, ListKind kind, c
             const auto found = advice.find({r, c});
             const bool advised = found != advice.end();
             if (advised)
-                for (const QString& line : found->second) hint << qs(state.text(809)) + line;
+                for (const QString& line : found->second) hint << qs(state.text(Txt::PgnAdvicePrefix)) + line;
             const QString text = hint.join(QLatin1Char('\n'));
             if (item->toolTip() != text) item->setToolTip(text);
             if (item->data(kAdviceRole).toBool() != advised) {
