@@ -1,3 +1,4 @@
+#include "common/bytes.h"
 #include "configurator/datamap/ui/data_map_view.h"
 #include "configurator/datamap/ui/tf_data_map.h"
 #include "configurator/generators/bank_compiler.h"
@@ -40,7 +41,7 @@ struct Fixture {
 
 std::uint16_t record16(const std::string& bytes, std::size_t record, std::size_t field)
 {
-    return le16(bytes, 32 * record + field);
+    return load_le16(bytes, 32 * record + field);
 }
 
 } // namespace
