@@ -17,6 +17,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <QStringList>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,11 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fresh_project(dir.path());
     std::vector<std::string> args = split_arguments(data, size, 8);
     for (std::string& arg : args) arg = plain_name(arg);
-    std::vector<char*> argv{const_cast<char*>("Orchestor_NMEA2000_DOZODEZEZarar")};
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    QStringList arguments{QStringLiteral("Orchestor_NMEA2000_DOZODEZEZarar")};
+    for (const std::string& arg : args) arguments << QString::fromLocal8Bit(arg.data(), static_cast<qsizetype>(arg.size()));
 
-    const std::optional<int> status = run_command_line(static_cast<int>(argv.size() - 1), argv.data());
+    const std::optional<int> status = run_command_line(parse_command_line(arguments));
     if (status && (*status < 0 || *status > 3)) std::abort();
     return 0;
 }
