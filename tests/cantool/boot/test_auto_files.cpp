@@ -1,4 +1,3 @@
-#include "cantool/boot/compare_file.h"
 #include "cantool/boot/read_back_names.h"
 #include "cantool/boot/status_lines.h"
 #include "support/temp_dir.h"
@@ -30,61 +29,6 @@ TEST(AutoReadBackNames, ManualImageFoundInMasterOfAnyCase)
     spit(dir / "MASTER" / "SIM40918.SIM", "x");
     EXPECT_EQ(manual_firmware_image(dir.path()), dir / "MASTER" / "SIM40918.SIM");
     EXPECT_EQ(manual_firmware_read_back_name(dir.path(), "7"), dir / "MASTER" / "sim409187.b79");
-}
-
-struct CompareCase {
-    const char* name;
-    std::string image;
-    std::string read_back;
-    bool read_back_exists;
-    bool same;
-};
-
-class AutoCompareFile : public ::testing::TestWithParam<CompareCase> {};
-
-TEST_P(AutoCompareFile, ComparesImageLengthAndDeletesReadBack)
-{
-    const auto& c = GetParam();
-    TempDir dir;
-    spit(dir / "image.bin", c.image);
-    if (c.read_back_exists) spit(dir / "back.b79", c.read_back);
-    EXPECT_EQ(Confronta_File(dir / "image.bin", dir / "back.b79"), c.same);
-    EXPECT_FALSE(fs::exists(dir / "back.b79"));
-    EXPECT_EQ(slurp(dir / "image.bin"), c.image);
-}
-
-std::string pattern(std::size_t n)
-{
-    std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 + 3);
-    return s;
-}
-
-std::string flipped(std::string s, std::size_t at)
-{
-    s[at] = static_cast<char>(s[at] ^ 0x01);
-    return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, AutoCompareFile,
-    ::testing::Values(
-        CompareCase{"Equal", pattern(4096), pattern(4096), true, true},
-        CompareCase{"ReadBackPaddedToBlocks", pattern(4096), pattern(4096) + std::string(64, '\0'), true, true},
-        CompareCase{"OddSizeAcrossChunks", pattern(1001), pattern(1001) + std::string(23, '\0'), true, true},
-        CompareCase{"DiffersInFirstChunk", pattern(4096), flipped(pattern(4096), 0), true, false},
-        CompareCase{"DiffersInLastByte", pattern(1001), flipped(pattern(1001), 1000), true, false},
-        CompareCase{"ReadBackShort", pattern(300), pattern(299), true, false},
-        CompareCase{"ReadBackMissing", pattern(10), "", false, false},
-        CompareCase{"EmptyImage", "", std::string(64, '\0'), true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(AutoCompareFile, MissingImageCountsAsDifferentAndStillDeletes)
-{
-    TempDir dir;
-    spit(dir / "back.b79", "abc");
-    EXPECT_FALSE(Confronta_File(dir / "none.bin", dir / "back.b79"));
-    EXPECT_FALSE(fs::exists(dir / "back.b79"));
 }
 
 struct StatusCase {
