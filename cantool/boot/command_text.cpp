@@ -1,11 +1,12 @@
 #include "cantool/boot/command_text.h"
 
 #include "cantool/link/converter_text.h"
+#include "common/bytes.h"
 
 std::string read_command_text(std::uint8_t type, std::uint32_t address, std::uint8_t code,
                               std::uint16_t count)
 {
-    return hex_digits(type, 2) + hex_digits(address, 6) + hex_digits(code, 2) + hex_digits(count, 4);
+    return hex_upper(type, 2) + hex_upper(address, 6) + hex_upper(code, 2) + hex_upper(count, 4);
 }
 
 std::string write_command_text(std::uint8_t type, std::uint32_t address, std::uint8_t code,
@@ -14,10 +15,10 @@ std::string write_command_text(std::uint8_t type, std::uint32_t address, std::ui
     std::string text = read_command_text(type, address, code, static_cast<std::uint16_t>(data.size()));
     std::uint8_t check = 0;
     for (std::uint8_t b : data) {
-        text += hex_digits(b, 2);
+        text += hex_upper(b, 2);
         check ^= b;
     }
-    text += hex_digits(check, 2);
+    text += hex_upper(check, 2);
     return text;
 }
 

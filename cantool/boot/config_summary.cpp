@@ -1,6 +1,7 @@
 #include "cantool/boot/config_summary.h"
 
 #include "cantool/boot/device_map.h"
+#include "common/bytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,13 +23,6 @@ std::string rate_text(std::uint32_t bits)
     return text;
 }
 
-std::string hex(std::uint32_t v)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", v);
-    return text;
-}
-
 } // namespace
 
 std::optional<ConfigSummary> decode_config_summary(const std::vector<std::uint8_t>& image)
@@ -41,10 +35,10 @@ std::optional<ConfigSummary> decode_config_summary(const std::vector<std::uint8_
     s.checksum_computed = checksum->computed;
     s.checksum_stored = checksum->stored;
     s.checksum_ok = !s.erased && checksum->holds();
-    s.bit_rate = get_le32(&image[kBitRate]);
-    s.profibus_address = get_le32(&image[kProfibusAddress]);
-    s.receive_count = get_le32(&image[kReceiveCount]);
-    s.transmit_count = get_le32(&image[kTransmitCount]);
+    s.bit_rate = load_le32(&image[kBitRate]);
+    s.profibus_address = load_le32(&image[kProfibusAddress]);
+    s.receive_count = load_le32(&image[kReceiveCount]);
+    s.transmit_count = load_le32(&image[kTransmitCount]);
     return s;
 }
 
@@ -52,7 +46,7 @@ std::string config_summary_text(const ConfigSummary& s)
 {
     if (s.erased) return "No configuration: the area is erased";
     if (!s.checksum_ok)
-        return "Checksum wrong (stored " + hex(s.checksum_stored) + ", sum " + hex(s.checksum_computed) +
+        return "Checksum wrong (stored " + hex_upper(s.checksum_stored, 8) + ", sum " + hex_upper(s.checksum_computed, 8) +
                "): not a valid configuration";
     return "Checksum OK \u00B7 " + rate_text(s.bit_rate) + " \u00B7 PROFIBUS address " +
            std::to_string(s.profibus_address) + " \u00B7 " + std::to_string(s.receive_count) + " receive, " +

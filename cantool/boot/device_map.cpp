@@ -1,4 +1,5 @@
 #include "cantool/boot/device_map.h"
+#include "common/bytes.h"
 
 using namespace device_map;
 
@@ -58,22 +59,12 @@ std::uint32_t protection_word_of(std::span<const std::uint8_t> b)
     return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
 }
 
-void put_le32(std::uint8_t* at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t get_le32(const std::uint8_t* at)
-{
-    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
-}
-
 std::array<std::uint8_t, 12> encode_firmware_record(const FirmwareRecord& r)
 {
     std::array<std::uint8_t, 12> out{};
-    put_le32(&out[0], r.first);
-    put_le32(&out[4], r.end);
-    put_le32(&out[8], r.byte_sum);
+    store_le32(&out[0], r.first);
+    store_le32(&out[4], r.end);
+    store_le32(&out[8], r.byte_sum);
     return out;
 }
 
@@ -87,15 +78,15 @@ std::uint32_t byte_sum(std::span<const std::uint8_t> bytes)
 std::array<std::uint8_t, 16> encode_project_header(const ProjectHeader& h)
 {
     std::array<std::uint8_t, 16> out{};
-    put_le32(&out[0], h.can0);
-    put_le32(&out[4], h.can1);
-    put_le32(&out[8], h.board_id);
+    store_le32(&out[0], h.can0);
+    store_le32(&out[4], h.can1);
+    store_le32(&out[8], h.board_id);
     return out;
 }
 
 ProjectHeader decode_project_header(std::span<const std::uint8_t> b)
 {
-    return {get_le32(&b[0]), get_le32(&b[4]), get_le32(&b[8])};
+    return {load_le32(&b[0]), load_le32(&b[4]), load_le32(&b[8])};
 }
 
 std::optional<ConfigChecksum> config_checksum(std::span<const std::uint8_t> image)
@@ -103,6 +94,6 @@ std::optional<ConfigChecksum> config_checksum(std::span<const std::uint8_t> imag
     if (image.size() < Config_Size) return std::nullopt;
     ConfigChecksum c;
     c.computed = byte_sum(image.subspan(Config_Param_Offset, Config_Checksum_Offset - Config_Param_Offset));
-    c.stored = get_le32(&image[Config_Checksum_Offset]);
+    c.stored = load_le32(&image[Config_Checksum_Offset]);
     return c;
 }

@@ -45,10 +45,6 @@ std::string image_refusal(int section, std::size_t size);
 std::array<std::uint8_t, 4> protection_word_bytes(std::uint32_t word);
 std::uint32_t protection_word_of(std::span<const std::uint8_t> bytes);
 
-// 32-bit values least significant byte first, as every record below.
-void put_le32(std::uint8_t* at, std::uint32_t value);
-std::uint32_t get_le32(const std::uint8_t* at);
-
 // The firmware record at 0x78100: first address, end address (first +
 // image size) and the byte sum of the image.
 struct FirmwareRecord {

@@ -4,13 +4,14 @@
 #include "cantool/boot/tusb_can.h"
 #include "cantool/link/converter_text.h"
 #include "common/atomic_file.h"
+#include "common/bytes.h"
 
 #include <system_error>
 
 std::string mismatch_text(const Mismatch& m)
 {
-    return "first difference at 0x" + hex_digits(m.address, m.address > 0xFFFF ? 5 : 4) + ": wrote " +
-           hex_digits(m.wrote, 2) + ", read " + hex_digits(m.read, 2);
+    return "first difference at 0x" + hex_upper(m.address, m.address > 0xFFFF ? 5 : 4) + ": wrote " +
+           hex_upper(m.wrote, 2) + ", read " + hex_upper(m.read, 2);
 }
 
 std::optional<Mismatch> first_difference(std::span<const std::uint8_t> image, std::span<const std::uint8_t> read,

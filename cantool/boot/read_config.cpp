@@ -8,6 +8,7 @@
 #include "cantool/boot/worker_wait.h"
 #include "cantool/link/converter_text.h"
 #include "common/atomic_file.h"
+#include "common/bytes.h"
 
 #include <ostream>
 
@@ -48,7 +49,7 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
     if (w.read_protection() != 1 || !wait_worker(w, single_request_limit(timing), plain_pause) || failed_on_line())
         return code(ToolExit::Port_Error);
     if (w.fErrorLastCommand || !protection_accepted(w.Protection, cl.options.protection_key)) {
-        err << "Protection word refused" << (w.fErrorLastCommand ? "" : ": " + hex_digits(w.Protection, 8)) << '\n';
+        err << "Protection word refused" << (w.fErrorLastCommand ? "" : ": " + hex_upper(w.Protection, 8)) << '\n';
         return code(ToolExit::Protection_Refused);
     }
 
@@ -76,10 +77,10 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
     out << "Configuration read into " << cl.options.read_config << '\n';
     const ConfigChecksum sum = *config_checksum(image);
     if (!sum.holds()) {
-        err << "Configuration checksum does not hold: stored 0x" << hex_digits(sum.stored, 8) << ", computed 0x"
-            << hex_digits(sum.computed, 8) << '\n';
+        err << "Configuration checksum does not hold: stored 0x" << hex_upper(sum.stored, 8) << ", computed 0x"
+            << hex_upper(sum.computed, 8) << '\n';
         return code(ToolExit::Config_Checksum_Bad);
     }
-    out << "Configuration checksum holds (0x" << hex_digits(sum.computed, 8) << ")\n";
+    out << "Configuration checksum holds (0x" << hex_upper(sum.computed, 8) << ")\n";
     return code(ToolExit::Ok);
 }

@@ -9,6 +9,7 @@
 #include "cantool/link/converter_link.h"
 #include "cantool/link/converter_text.h"
 #include "cantool/link/trace.h"
+#include "common/bytes.h"
 
 using namespace device_map;
 
@@ -206,14 +207,14 @@ void TUSB_CAN::finish(Outcome outcome, std::string error)
 
 std::string TUSB_CAN::describe(int state) const
 {
-    const std::string at = " at 0x" + hex_digits(job_.first, 6);
+    const std::string at = " at 0x" + hex_upper(job_.first, 6);
     switch (state) {
     case kBlockWrite:
         return "write " + std::to_string(job_.end - job_.first) + " bytes in " + std::to_string(job_.commands) +
                " blocks" + at;
     case kBlockRead: return "read " + std::to_string(job_.keep) + " bytes" + at;
     case kRead16: return "read 16 bytes" + at;
-    case kInternalWrite: return "write " + std::to_string(job_.chunk) + " bytes, command " + hex_digits(job_.code, 2) + at;
+    case kInternalWrite: return "write " + std::to_string(job_.chunk) + " bytes, command " + hex_upper(job_.code, 2) + at;
     case kSearch: return "search at bit-rate index " + std::to_string(job_.baud);
     case kGoToApp: return "go to application";
     default: return "request " + std::to_string(state);
@@ -283,11 +284,11 @@ void TUSB_CAN::command_step(Session& s, bool write)
     running_.stray_reports = s.link->stray_reports();
     if (!ok) {
         fErrorLastCommand.store(1);
-        if (trace_) trace_->note("no valid answer for " + hex_digits(job_.code, 2) + " at 0x" + hex_digits(address, 6));
+        if (trace_) trace_->note("no valid answer for " + hex_upper(job_.code, 2) + " at 0x" + hex_upper(address, 6));
         if (++failures_in_row_ > timing_.block_retry_limit) {
             if (!job_.transfer) fReceiveAnswer.store(1);
             const std::string why = "no valid answer for the " + std::string(job_.transfer ? "block" : "command") +
-                                    " at 0x" + hex_digits(address, 6);
+                                    " at 0x" + hex_upper(address, 6);
             finish(job_.transfer ? Outcome::RetriesExhausted : Outcome::AnswerFailed, why);
             return;
         }

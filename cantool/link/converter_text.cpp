@@ -1,20 +1,7 @@
 #include "cantool/link/converter_text.h"
 
 #include "cantool/link/bit_rates.h"
-
-namespace {
-constexpr char kDigits[] = "0123456789ABCDEF";
-} // namespace
-
-std::string hex_digits(std::uint32_t value, int width)
-{
-    std::string out(static_cast<std::size_t>(width), '0');
-    for (int i = width - 1; i >= 0; --i) {
-        out[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
-        value >>= 4;
-    }
-    return out;
-}
+#include "common/bytes.h"
 
 int hex_digit_value(char c)
 {
@@ -40,7 +27,7 @@ std::uint32_t baud_rate_for_index(int index)
 
 std::string baudrate_line(std::uint32_t bits_per_second)
 {
-    return "BAUDRATE_CAN=" + hex_digits(bits_per_second, 8);
+    return "BAUDRATE_CAN=" + hex_upper(bits_per_second, 8);
 }
 
 std::vector<std::string> converter_setup_lines(int index)
@@ -62,7 +49,7 @@ std::vector<std::string> converter_setup_lines(int index)
 std::string frame_text(std::uint32_t identifier, std::string_view data16)
 {
     std::string line = "SEND_PACKET=";
-    line += hex_digits(identifier, 8);
+    line += hex_upper(identifier, 8);
     line += data16;
     line += "08";
     return line;
@@ -81,7 +68,7 @@ std::string pack_chars(std::string_view text8)
     static constexpr std::array<std::size_t, 8> kOrder = {3, 2, 1, 0, 7, 6, 5, 4};
     std::string out;
     out.reserve(16);
-    for (std::size_t i : kOrder) out += hex_digits(static_cast<unsigned char>(t[i]), 2);
+    for (std::size_t i : kOrder) out += hex_upper(static_cast<unsigned char>(t[i]), 2);
     return out;
 }
 

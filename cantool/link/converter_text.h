@@ -8,8 +8,6 @@
 // The converter's ASCII command set: fixed-width upper-case hex fields, the
 // bit-rate table, the frame line and the character packing.
 
-// value as exactly `width` upper-case hex digits (the low digits when it is wider).
-std::string hex_digits(std::uint32_t value, int width);
 // 0..15 for a hex digit of either case, -1 otherwise.
 int hex_digit_value(char c);
 // Two hex digits as a byte; nullopt when either is not a hex digit.

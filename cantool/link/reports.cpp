@@ -1,19 +1,9 @@
 #include "cantool/link/reports.h"
 
+#include "common/text.h"
+
 namespace {
 constexpr std::string_view kMarker = "PR=";
-
-bool is_blank_or_control(char c)
-{
-    return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && is_blank_or_control(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank_or_control(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 std::string_view part(std::string_view s, std::size_t first, std::size_t count)
 {

@@ -5,6 +5,7 @@
 
 #include "cantool/boot/command_text.h"
 #include "cantool/link/converter_text.h"
+#include "common/bytes.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(BootWriteText, BlockAt8040CarriesDataAndCheck)
     EXPECT_EQ(text.substr(140, 2), "4F");
     std::uint8_t x = 0;
     for (auto b : data) x ^= b;
-    EXPECT_EQ(text.substr(142), hex_digits(x, 2));
+    EXPECT_EQ(text.substr(142), hex_upper(x, 2));
 }
 
 TEST(BootWriteText, InternalDataOfFourBytes)
@@ -59,7 +60,7 @@ TEST(BootFrames, BlockWriteGoesOutAsEighteenFramesAndTheLengthFrame)
     ASSERT_EQ(lines.size(), 19u);
     for (std::size_t k = 0; k < 18; ++k) {
         EXPECT_EQ(lines[k].size(), 40u);
-        EXPECT_EQ(lines[k].substr(0, 20), "SEND_PACKET=" + hex_digits(0x22055000 + 8 * static_cast<std::uint32_t>(k), 8));
+        EXPECT_EQ(lines[k].substr(0, 20), "SEND_PACKET=" + hex_upper(0x22055000 + 8 * static_cast<std::uint32_t>(k), 8));
         EXPECT_EQ(unpack_chars(lines[k].substr(20, 16)), text.substr(8 * k, 8)) << k;
     }
     EXPECT_EQ(lines[17].substr(12, 8), "22055088");

@@ -1,5 +1,6 @@
 #include "cantool/boot/device_map.h"
 #include "cantool/boot/image_step.h"
+#include "common/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST(DeviceMap, ConfigurationChecksumCoversTheParameterSectionOnly)
     image[0] = 0xFF;    // receive table: not counted
     image[2048] = 0x10; // parameter section
     image[4091] = 0x01;
-    put_le32(&image[4092], 0x11);
+    store_le32(&image[4092], 0x11);
     auto sum = config_checksum(image);
     ASSERT_TRUE(sum);
     EXPECT_TRUE(sum->holds());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cantool/link/converter_text.h"
+#include "common/bytes.h"
 
 namespace {
 
@@ -89,9 +90,9 @@ TEST(LinkFrameLine, IsFortyBytesInTheConverterLayout)
 
 TEST(LinkHex, FixedWidthUpperCaseDigits)
 {
-    EXPECT_EQ(hex_digits(0x8040, 6), "008040");
-    EXPECT_EQ(hex_digits(0xAB, 2), "AB");
-    EXPECT_EQ(hex_digits(0x12345, 4), "2345");
+    EXPECT_EQ(hex_upper(0x8040, 6), "008040");
+    EXPECT_EQ(hex_upper(0xAB, 2), "AB");
+    EXPECT_EQ(hex_upper(0x12345, 4), "2345");
     EXPECT_EQ(hex_byte('f', 'F'), std::optional<std::uint8_t>(0xFF));
     EXPECT_FALSE(hex_byte('g', '0').has_value());
 }
