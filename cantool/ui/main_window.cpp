@@ -5,8 +5,10 @@
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
 #include "cantool/boot/worker_wait.h"
+#include "cantool/link/bit_rates.h"
 #include "cantool/ui/tool_messages.h"
 #include "cantool/ui/worker_signals.h"
+#include "common/bytes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,9 +24,6 @@
 #include <QTimer>
 
 namespace {
-
-const char* const kBaudItems[] = {"5000",   "10000",  "20000",  "50000",  "62500",  "100000",
-                                  "125000", "250000", "500000", "800000", "1000000"};
 
 template <typename W, typename... Args>
 W* make(QWidget* parent, const char* name, QRect geometry, Args&&... args)
@@ -58,17 +57,11 @@ QString colour_name(StatusColour c)
     return QStringLiteral("#000000");
 }
 
-QString hex8(std::uint32_t v)
-{
-    return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
-}
-
 // The described sizes, taller by the two-line project summary and the
 // firmware group's image line.
 constexpr int kExtraHeight = 34;
 constexpr int kManualWidth = 378;
 constexpr int kManualHeight = 592 + kExtraHeight; // PROTECTION group hidden
-constexpr int kManualHeightProtection = 681 + kExtraHeight;
 constexpr int kDesignedWidth = 370, kDesignedHeight = 647 + kExtraHeight;
 constexpr int kAutoWidth = 402, kAutoHeight = 162;
 
@@ -127,8 +120,7 @@ void TFMain::build_controls()
     LStatusCOMPort = label(GroupBox3, "LStatusCOMPort", "", QRect(130, 84, 220, 18));
     Label6 = label(GroupBox3, "Label6", "CAN Baudrate", QRect(10, 112, 120, 18));
     CB_CAN_Search = make<QComboBox>(GroupBox3, "CB_CAN_Search", QRect(130, 110, 180, 22));
-    CB_CAN_Search->addItem(QStringLiteral("Search Baudrate"));
-    for (const char* item : kBaudItems) CB_CAN_Search->addItem(QString::fromLatin1(item));
+    for (const BitRateEntry& rate : bit_rate_table()) CB_CAN_Search->addItem(QString::fromLatin1(rate.selector));
     CB_CAN_Search->setCurrentIndex(0);
     BtnSearchDevice = button(GroupBox3, "BtnSearchDevice", "Search Device", QRect(10, 140, 160, 26));
     CB_Pace = make<QComboBox>(GroupBox3, "CB_Pace", QRect(186, 142, 160, 22));
@@ -154,7 +146,9 @@ void TFMain::build_controls()
     Label2 = label(GroupBox1, "Label2", "Baudrate CAN 1", QRect(10, 50, 120, 18));
     CB_BR_C1 = make<QComboBox>(GroupBox1, "CB_BR_C1", QRect(130, 48, 150, 22));
     for (QComboBox* box : {CB_BR_C0, CB_BR_C1}) {
-        for (const char* item : kBaudItems) box->addItem(QString::fromLatin1(item));
+        // The project's rates are the selector's without "Search Baudrate".
+        for (std::size_t i = 1; i < bit_rate_table().size(); ++i)
+            box->addItem(QString::fromLatin1(bit_rate_table()[i].selector));
         box->setCurrentIndex(7);
     }
     Label3 = label(GroupBox1, "Label3", "ID Board", QRect(10, 78, 120, 18));
@@ -193,7 +187,7 @@ void TFMain::build_controls()
     LbButton4 = button(GroupBox4, "LbButton4", "Write Protection", QRect(150, 22, 130, 26));
     Label8 = label(GroupBox4, "Label8", "Protection", QRect(10, 56, 200, 18));
     E_Protection = make<QLineEdit>(GroupBox4, "E_Protection", QRect(220, 54, 130, 22),
-                                   QStringLiteral("0x") + hex8(cl_.options.protection_key));
+                                   QStringLiteral("0x") + QString::fromStdString(hex_upper(cl_.options.protection_key, 8)));
 
     Panel_Auto = make<QWidget>(this, "Panel_Auto", QRect(0, 0, kAutoWidth, kAutoHeight));
     Panel_Auto->setAutoFillBackground(true);
@@ -236,12 +230,9 @@ void TFMain::FormCreate()
         PB_Auto = false;
         Panel_Auto->hide();
         LStatusCOMPort->setText(QStringLiteral("Disconnect"));
-        if (Protection_Read_By_Search) {
-            GroupBox4->hide();
-            setFixedSize(kManualWidth, kManualHeight);
-        } else {
-            setFixedSize(kManualWidth, kManualHeightProtection);
-        }
+        // Search Device reads the protection word itself: its group stays hidden.
+        GroupBox4->hide();
+        setFixedSize(kManualWidth, kManualHeight);
         update_port_list();
         show_firmware_image();
         return;

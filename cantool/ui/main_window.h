@@ -27,11 +27,6 @@ class TUSB_CAN;
 class ToolMessages;
 class WorkerSignals;
 
-// On: Search Device reads the protection word itself and the PROTECTION
-// group stays hidden in manual mode. Off: the user reads and writes it with
-// the group's buttons.
-inline constexpr bool Protection_Read_By_Search = true;
-
 // What the window needs from outside, so tests can give their own.
 struct TFMainSetup {
     std::filesystem::path program_folder;                 // holds master/ with the manual firmware image

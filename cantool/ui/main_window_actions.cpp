@@ -13,6 +13,7 @@
 #include "cantool/boot/worker_wait.h"
 #include "cantool/ui/tool_messages.h"
 #include "cantool/ui/worker_signals.h"
+#include "common/bytes.h"
 #include "common/text_to_number.h"
 
 #include <QCheckBox>
@@ -33,11 +34,6 @@ namespace {
 
 const QString kConnectFirst = QStringLiteral("Error! Connect ComPort and Search the device before");
 const QString kProtection = QStringLiteral("Error! Protection isn't correct");
-
-QString hex8(std::uint32_t v)
-{
-    return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
-}
 
 // A pause of the job that stops the worker once the window closes, so that
 // whatever waits for the worker ends at once.
@@ -193,7 +189,7 @@ void TFMain::BtnSearchDeviceClick()
             }
             Label7->setText(QStringLiteral("Device Found (@ ") + QString::fromStdString(STR_Baudrate(r)) +
                             QStringLiteral(")"));
-            if (Protection_Read_By_Search) LbButton3Click();
+            LbButton3Click(); // the search reads the protection word too
         });
     if (started) Label7->setText(QStringLiteral("Searching..."));
 }
@@ -224,7 +220,8 @@ void TFMain::LbButton3Click()
             if (worker_->fErrorLastCommand) return; // Label8 and Protection_OK stay as they were
             const std::uint32_t p = worker_->Protection;
             Protection_OK = protection_accepted(p, cl_.options.protection_key);
-            Label8->setText(Protection_OK ? QStringLiteral("OK ") + hex8(p) : QStringLiteral("NO (") + hex8(p) + ")");
+            const QString word = QString::fromStdString(hex_upper(p, 8));
+            Label8->setText(Protection_OK ? QStringLiteral("OK ") + word : QStringLiteral("NO (") + word + ")");
         });
 }
 
