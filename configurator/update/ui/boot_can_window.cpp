@@ -1,6 +1,7 @@
 #include "configurator/update/ui/boot_can_window.h"
 
 #include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
 #include "configurator/shell/ui/window_style.h"
 #include "configurator/update/boot_can_command.h"
@@ -77,35 +78,30 @@ TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolSt
 
 void TFBootCAN::Set_Lang()
 {
-    const auto t = [this](int i) { return qs(state_.text(i)); };
-    setWindowTitle(t(1000));
-    L_SW_Desc->setText(t(1001));
-    L_SW_Desc->adjustSize();
-    Btn_COM_List->setToolTip(t(1002));
-    L_COM_List->setText(t(1003));
-    L_COM_List->adjustSize();
-    L_Baud->setText(t(1004));
-    L_Baud->adjustSize();
+    using T = Txt;
+    apply_captions(state_, {{this, T::BootCanCaption},
+                            {L_SW_Desc, T::BootCanDescription},
+                            {Btn_COM_List, T::None, T::BootCanPortListHint},
+                            {L_COM_List, T::BootCanPortLabel},
+                            {L_Baud, T::BootCanBaudLabel},
+                            {L_Pace, T::BootCanPaceLabel, T::BootCanPaceHint},
+                            {CB_Pace, T::None, T::BootCanPaceHint},
+                            {L_Options, T::BootCanOptionsLabel},
+                            {CB_Firmware, T::BootCanFirmware},
+                            {CB_Read_Firm, T::BootCanReadFirmware},
+                            {CB_Conf, T::BootCanConfiguration},
+                            {CB_Read_Conf, T::BootCanReadConfiguration},
+                            {Btn_Cancel, T::BootCanCancel},
+                            {Btn_Next, T::BootCanNext}});
+    // "Search Baudrate", then the rates 5000 to 1000000.
     CB_CAN_Search->clear();
-    for (int i = 1005; i <= 1016; ++i) CB_CAN_Search->addItem(t(i));
+    for (int i = 0; i <= index_of(T::BootCanBaud1000000) - index_of(T::BootCanBaudSearch); ++i)
+        CB_CAN_Search->addItem(qs(state_.text(txt_after(T::BootCanBaudSearch, i))));
     CB_CAN_Search->setCurrentIndex(0);
-    L_Pace->setText(t(1026));
-    L_Pace->adjustSize();
     CB_Pace->clear();
-    CB_Pace->addItem(t(1027));
-    CB_Pace->addItem(t(1028));
+    CB_Pace->addItem(qs(state_.text(T::BootCanPaceDescribed)));
+    CB_Pace->addItem(qs(state_.text(T::BootCanPaceAdaptive)));
     CB_Pace->setCurrentIndex(0);
-    CB_Pace->setToolTip(t(1029));
-    L_Pace->setToolTip(t(1029));
-    L_Options->setText(t(1017));
-    L_Options->adjustSize();
-    CB_Firmware->setText(t(1018));
-    CB_Read_Firm->setText(t(1019));
-    CB_Conf->setText(t(1020));
-    CB_Read_Conf->setText(t(1021));
-    Btn_Cancel->setText(t(1022));
-    Btn_Next->setText(t(1023));
-    Btn_Update->setText(t(1024));
     fit_update_button();
 }
 
@@ -116,7 +112,7 @@ void TFBootCAN::fit_update_button()
     // past the panel's margin the caption is elided and the whole text becomes the hint.
     const int left = Btn_Update->x();
     const int widest = P_Button->width() - 2 * left;
-    const QString caption = qs(state_.text(1024));
+    const QString caption = qs(state_.text(Txt::BootCanUpdate));
     Btn_Update->setText(caption);
     const int needed = Btn_Update->sizeHint().width();
     Btn_Update->resize(std::clamp(needed, 180, widest), Btn_Update->height());
@@ -169,11 +165,11 @@ void TFBootCAN::Btn_COM_ListClick()
 void TFBootCAN::Btn_NextClick()
 {
     if (CB_Com->currentText().trimmed().isEmpty()) {
-        dialogs_.error(this, qs(state_.text(1025)));
+        dialogs_.error(this, qs(state_.text(Txt::BootCanNoPort)));
         return;
     }
     if (!pace()) {
-        dialogs_.error(this, qs(state_.text(1030)));
+        dialogs_.error(this, qs(state_.text(Txt::BootCanPaceInvalid)));
         return;
     }
     show_page(2);
