@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 69;
 constexpr int kButtonPanelHeight = 40;
 
 QLabel* heading(QWidget* parent, const char* name)
@@ -35,15 +34,9 @@ TFDataMap::TFDataMap(AppState& state, Dialogs& dialogs, QWidget* parent)
     : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("FDataMap"));
-    setModal(true);
-    setSizeGripEnabled(true);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    apply_window_style(this);
-
-    auto* title_panel = new QWidget(this);
-    title_panel->setObjectName(QStringLiteral("P_Title"));
-    title_panel->setFixedHeight(kTitleHeight);
-    title_ = make_title_area(title_panel, QString::fromLatin1(AppState::SW_Code));
+    const TitlePanel top = set_up_table_window(this, QString::fromLatin1(AppState::SW_Code));
+    QWidget* title_panel = top.panel;
+    title_ = top.area;
 
     auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 69;
 constexpr int kButtonPanelHeight = 40;
 constexpr int kClientHeight = 337;
 constexpr int kRowHeight = 21;
@@ -74,15 +73,9 @@ private:
 FrameListWindow::FrameListWindow(AppState& state, Dialogs& dialogs, FrameWindowKind kind, QWidget* parent)
     : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs), kind_(std::move(kind))
 {
-    setModal(true);
-    setSizeGripEnabled(true);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    apply_window_style(this);
-
-    auto* title_panel = new QWidget(this);
-    title_panel->setObjectName(QStringLiteral("P_Title"));
-    title_panel->setFixedHeight(kTitleHeight);
-    title_ = make_title_area(title_panel, QString::fromLatin1(AppState::SW_Code));
+    const TitlePanel top = set_up_table_window(this, QString::fromLatin1(AppState::SW_Code));
+    QWidget* title_panel = top.panel;
+    title_ = top.area;
     auto* button_panel = new QWidget(this);
     button_panel->setObjectName(QStringLiteral("P_Button"));
     button_panel->setFixedHeight(kButtonPanelHeight);

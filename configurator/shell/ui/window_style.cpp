@@ -1,5 +1,6 @@
 #include "configurator/shell/ui/window_style.h"
 
+#include <QDialog>
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
@@ -36,4 +37,18 @@ TitleArea make_title_area(QWidget* window, const QString& sw_code)
     area.L_SW_Desc->setStyleSheet(QStringLiteral("color: grey;"));
     area.L_SW_Desc->move(16, 42);
     return area;
+}
+
+TitlePanel set_up_table_window(QDialog* window, const QString& sw_code)
+{
+    window->setModal(true);
+    window->setSizeGripEnabled(true);
+    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    apply_window_style(window);
+    TitlePanel top;
+    top.panel = new QWidget(window);
+    top.panel->setObjectName(QStringLiteral("P_Title"));
+    top.panel->setFixedHeight(69);
+    top.area = make_title_area(top.panel, sw_code);
+    return top;
 }

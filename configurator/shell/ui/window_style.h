@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <string>
 
+class QDialog;
 class QLabel;
 class QWidget;
 
@@ -18,6 +19,15 @@ void apply_window_style(QWidget* window);
 
 // Creates L_SW_Code at (16, 8) and L_SW_Desc at (16, 42) as children of `window`.
 TitleArea make_title_area(QWidget* window, const QString& sw_code);
+
+// A resizable modal window of tables (the frame lists, the data map): its
+// flags and look, and its title panel "P_Title" (69 px high) holding the
+// title area; the caller puts the panel in its layout.
+struct TitlePanel {
+    QWidget* panel = nullptr;
+    TitleArea area;
+};
+TitlePanel set_up_table_window(QDialog* window, const QString& sw_code);
 
 // A control with the object name the product gives it (tests find controls
 // by it), placed at (left, top) and, when a width is given, sized too.
