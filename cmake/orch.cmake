@@ -70,6 +70,16 @@ function(orch_ui_library name)
   target_link_libraries(${name} PUBLIC Qt6::Widgets)
 endfunction()
 
+# orch_label_target(label target) : `target` joins orch_LABEL_tests, so a
+# build of that one target makes every test of the label (scripts/test builds
+# orch_unit_tests and orch_e2e_tests for the sanitizer runs, not the windows' tests).
+function(orch_label_target label target)
+  if(NOT TARGET orch_${label}_tests)
+    add_custom_target(orch_${label}_tests)
+  endif()
+  add_dependencies(orch_${label}_tests ${target})
+endfunction()
+
 # orch_gtests(name LABEL label DIRS dir... LIBS lib...) : one GoogleTest
 # executable from every test_*.cpp of the folders, its cases registered one by one.
 function(orch_gtests name)
@@ -90,6 +100,7 @@ function(orch_gtests name)
                                              ORCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Plain case names: a dump of the parameter bytes helps nobody reading the log.
   gtest_discover_tests(${name} NO_PRETTY_VALUES PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
+  orch_label_target(${A_LABEL} ${name})
 endfunction()
 
 # orch_qtests(LABEL label DIRS dir... LIBS lib...) : one Qt Test executable per
@@ -109,6 +120,7 @@ function(orch_qtests)
       add_test(NAME ${base} COMMAND ${base})
       set_tests_properties(${base} PROPERTIES LABELS ${A_LABEL} TIMEOUT 300
                            ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      orch_label_target(${A_LABEL} ${base})
     endforeach()
   endforeach()
 endfunction()
