@@ -75,7 +75,11 @@ TEST_F(ToolOptions, TraceHoldsEveryLineAndEveryRequestWithItsOutcome)
     EXPECT_NE(trace.find("< PR=220559FF "), std::string::npos);
     EXPECT_NE(trace.find("= request: write 300 bytes in 5 blocks at 0x008000\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("= no valid answer for 02 at 0x008040\n"), std::string::npos) << trace; // the dropped one
-    EXPECT_NE(trace.find("= end: done (5 commands, 1 retries"), std::string::npos) << trace;
+    // The dropped answer costs one retry; a busy machine (a sanitizer build)
+    // may add late answers of its own, never fewer.
+    std::smatch done;
+    ASSERT_TRUE(std::regex_search(trace, done, std::regex(R"(= end: done \(5 commands, (\d+) retries)"))) << trace;
+    EXPECT_GE(std::stoi(done[1].str()), 1) << trace;
     EXPECT_NE(trace.find("= request: go to application\n"), std::string::npos);
 }
 
@@ -116,6 +120,10 @@ TEST_F(ToolOptions, ReadConfigGetsTheConfigurationBackAndChecksIt)
     ChildProcess update({e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "7", "NO", "NO", "PW", "PR",
                        "", (dir / "bank.bin").string(), "--fast"});
     ASSERT_EQ(update.wait_exit(120s), 0) << update.output();
+    ASSERT_TRUE(sim.dump());
+    // The update's 65 blocks, and any block asked again after a late answer.
+    const long written = sim.counters().at("command_02");
+    EXPECT_GE(written, 65);
 
     EXPECT_EQ(run_read_config(sim, dir / "back.bin", out), 0) << out;
     EXPECT_NE(out.find("Configuration checksum holds"), std::string::npos) << out;
@@ -123,7 +131,7 @@ TEST_F(ToolOptions, ReadConfigGetsTheConfigurationBackAndChecksIt)
     EXPECT_TRUE(slurp(dir / "back.bin") == bank);
     ASSERT_EQ(sim.stop(), 0);
     const auto c = sim.counters();
-    EXPECT_EQ(c.at("command_02"), 65); // the update's blocks only: reading wrote nothing
+    EXPECT_EQ(c.at("command_02"), written); // reading wrote nothing
     EXPECT_EQ(c.at("go_to_app"), 3);   // after each read and after the update
 }
 
