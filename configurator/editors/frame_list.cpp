@@ -22,6 +22,14 @@ int FrameList::used_rows() const
     return row - 1;
 }
 
+int FrameList::last_held_row() const
+{
+    for (int row = kFrameRows; row >= 1; --row)
+        for (int col = 1; col <= columns(); ++col)
+            if (schema_->is_check_box(col) ? is_checked(row, col) : !is_blank(cell(row, col))) return row;
+    return 0;
+}
+
 FrameListLoad load_frame_list(const std::filesystem::path& file, const FrameListSchema& schema)
 {
     FrameListLoad result{XmlLoadStatus::Missing, {}, FrameList(schema)};

@@ -27,6 +27,9 @@ public:
 
     // Rows 1 … n up to (not including) the first row whose key cell (column 1) is blank.
     int used_rows() const;
+    // The last row that holds anything (a text or a tick), 0 when none does.
+    // Rows after used_rows() up to it are not part of the list and are not stored.
+    int last_held_row() const;
 
     bool operator==(const FrameList& other) const { return schema_ == other.schema_ && cells_ == other.cells_; }
 

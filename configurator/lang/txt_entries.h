@@ -48,6 +48,14 @@
     X(108, NewConfNameHint, "Insert here the name of new configuration") \
     X(109, NewConfOkHint, "Confirm the Name of new Configuration") \
     X(110, NewConfCancelHint, "Cancel the New Configuration") \
+    X(111, NameRefusedCharacter, "A name cannot contain '%1'") \
+    X(112, NameRefusedControl, "A name cannot contain control characters") \
+    X(113, NameRefusedLeadingDot, "A name cannot start with '.'") \
+    X(114, NameRefusedTrailingBlank, "A name cannot end with a blank") \
+    X(115, NameRefusedTrailingDot, "A name cannot end with '.'") \
+    X(116, NameRefusedDevice, "A name cannot be '%1': Windows keeps that name for a device") \
+    X(117, NameRefusedDots, "A name cannot be '.' or '..'") \
+    X(118, NameRefusedNotCreated, "The folder of the project cannot be created") \
     X(200, OpenConfCaption, "Open Configuration") \
     X(201, OpenConfDescription, "Open an Existing Configuration") \
     X(202, OpenConfListLabel, "List of Avaliable Configurations") \
@@ -227,6 +235,7 @@
     X(900, TableRowInUse, "Row Already used. Do you want to overwrite the values?") \
     X(901, TableCopyWrongWidth, "Error in the Copy values!!! Copy a valid row before Paste it") \
     X(902, TableNothingCopied, "Error!!! Copy a valid row before Paste it") \
+    X(903, TableRowsAfterList, "Rows after row %1 are not part of the list and will be discarded. Continue?") \
     X(1000, BootCanCaption, "Update Device by CAN Bus") \
     X(1001, BootCanDescription, "Update Device Using the CAN Bus") \
     X(1002, BootCanPortListHint, "Update COM Ports List") \

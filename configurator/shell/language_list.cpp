@@ -70,6 +70,18 @@ std::string language_name(const std::string& file_name)
     return file_name.size() >= 4 ? file_name.substr(0, file_name.size() - 4) : std::string();
 }
 
+std::optional<std::string> standard_texts_locale(const std::string& language)
+{
+    struct Known {
+        const char* language;
+        const char* locale;
+    };
+    static constexpr Known kShipped[] = {{"English", "en"}, {"Italiano", "it"}};
+    for (const Known& k : kShipped)
+        if (lower(language) == lower(k.language)) return std::string(k.locale);
+    return std::nullopt;
+}
+
 LangPage lang_page(int count, int num_page)
 {
     LangPage page;

@@ -20,6 +20,11 @@ std::vector<std::string> list_language_files(const std::vector<std::filesystem::
 // The language name of a listed file: its name less the last four characters.
 std::string language_name(const std::string& file_name);
 
+// The locale of Qt's own texts (the standard buttons Yes, No, OK, Cancel)
+// for a shipped language: "Italiano" -> "it", "English" -> "en", without
+// regard to case. Nothing for another language, which keeps English buttons.
+std::optional<std::string> standard_texts_locale(const std::string& language);
+
 // One page of six language slots.
 struct LangPage {
     int pages = 0;        // (count + 5) / 6

@@ -14,7 +14,6 @@ namespace {
 
 bool refused_character(unsigned char c)
 {
-    if (c < 0x20 || c == 0x7F) return true;
     switch (c) {
     case '/': case '\\': case '<': case '>': case ':': case '"': case '|': case '?': case '*':
         return true;
@@ -39,17 +38,23 @@ bool windows_device_name(const std::string& name)
            number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
-bool refused_name(const std::string& name)
-{
-    if (windows_device_name(name)) return true;
-    for (const char c : name)
-        if (refused_character(static_cast<unsigned char>(c))) return true;
-    if (name.front() == '.') return true;
-    const char last = name.back();
-    return last == ' ' || last == '.';
-}
-
 } // namespace
+
+std::optional<NameRefusal> project_name_refusal(const std::string& name)
+{
+    if (name.empty()) return std::nullopt;
+    if (name == "." || name == "..") return NameRefusal{Name_Refused_Dots, name};
+    if (windows_device_name(name)) return NameRefusal{Name_Refused_Device, name};
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return NameRefusal{Name_Refused_Control, {}};
+        if (refused_character(u)) return NameRefusal{Name_Refused_Character, std::string(1, c)};
+    }
+    if (name.front() == '.') return NameRefusal{Name_Refused_Leading_Dot, {}};
+    if (name.back() == ' ') return NameRefusal{Name_Refused_Trailing_Blank, {}};
+    if (name.back() == '.') return NameRefusal{Name_Refused_Trailing_Dot, {}};
+    return std::nullopt;
+}
 
 int check_new_project_name(const fs::path& projects, const std::string& name)
 {
@@ -58,7 +63,7 @@ int check_new_project_name(const fs::path& projects, const std::string& name)
     const bool single = name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
     // "." and ".." name folders that always exist, but are refused as names first.
     if (single && name != "." && name != ".." && exists_ci(projects, name)) return Project_Name_Exists;
-    if (refused_name(name)) return Project_Name_Refused;
+    if (project_name_refusal(name)) return Project_Name_Refused;
     return Project_Name_Ok;
 }
 

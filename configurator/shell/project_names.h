@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "configurator/shell/app_state.h"
@@ -29,6 +30,27 @@ bool is_plain_folder_name(const std::string& name);
 // in any case and with any extension ("nul.txt"). "." and ".." are refused
 // (105), not reported as existing.
 int check_new_project_name(const std::filesystem::path& projects, const std::string& name);
+
+// Why a name is refused with Project_Name_Refused: the string-table entry of
+// the rule, with "%1" standing for `detail` (the refused character, or the
+// reserved name as typed).
+struct NameRefusal {
+    int entry = 0;
+    std::string detail;
+};
+enum NameRefusalEntry : int {
+    Name_Refused_Character = index_of(Txt::NameRefusedCharacter),     // "A name cannot contain '%1'"
+    Name_Refused_Control = index_of(Txt::NameRefusedControl),         // control characters
+    Name_Refused_Leading_Dot = index_of(Txt::NameRefusedLeadingDot),
+    Name_Refused_Trailing_Blank = index_of(Txt::NameRefusedTrailingBlank),
+    Name_Refused_Trailing_Dot = index_of(Txt::NameRefusedTrailingDot),
+    Name_Refused_Device = index_of(Txt::NameRefusedDevice),           // a device name of the device tools' home system
+    Name_Refused_Dots = index_of(Txt::NameRefusedDots),               // "." or ".."
+    Name_Refused_Not_Created = index_of(Txt::NameRefusedNotCreated),  // the folder itself could not be made
+};
+// The first rule that refuses `name`, in the order the check applies them;
+// nothing for a name no rule refuses.
+std::optional<NameRefusal> project_name_refusal(const std::string& name);
 
 // Checks, then creates the project folder (one level) and its bin folder;
 // on success opens the new project in `state` (projectname, Proj_Path,

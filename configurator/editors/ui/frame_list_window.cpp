@@ -8,7 +8,13 @@
 #include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +55,27 @@ protected:
         if (option->features & QStyleOptionViewItem::HasCheckIndicator) option->text.clear();
         constexpr qsizetype kShownChars = 1000;
         if (option->text.size() > kShownChars) option->text = option->text.left(kShownChars) + QChar(0x2026);
+    }
+
+    // A check box sits in the middle of its cell, not at its left edge.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QStyleOptionViewItem box = opt;
+        opt.features.setFlag(QStyleOptionViewItem::HasCheckIndicator, false);
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget); // background, selection, focus
+        const QSize size = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget).size();
+        box.rect = QStyle::alignedRect(box.direction, Qt::AlignCenter, size, option.rect);
+        box.state.setFlag(QStyle::State_HasFocus, false);
+        box.state.setFlag(box.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
     }
 
     bool eventFilter(QObject* object, QEvent* event) override
@@ -109,6 +136,7 @@ void FrameListWindow::build(QWidget* button_panel)
     sga->verticalHeader()->setDefaultSectionSize(kRowHeight);
     sga->verticalHeader()->setFixedWidth(kind_.widths[0]);
     sga->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    sga->horizontalHeader()->setFixedHeight(kRowHeight);
     QFont bold = sga->horizontalHeader()->font();
     bold.setBold(true);
     for (int c = 1; c < grid_->column_count(); ++c) {
@@ -171,7 +199,25 @@ void FrameListWindow::Set_Lang()
         Hint_Tab << qs(state_.text(kind_.header_hints[static_cast<std::size_t>(c - 1)]));
         sga->horizontalHeaderItem(c - 1)->setToolTip(Hint_Tab.back());
     }
+    fit_columns_to_headers();
     show_pgn_knowledge();
+}
+
+void FrameListWindow::fit_columns_to_headers()
+{
+    // A column is as wide as designed, or as its header text needs in this
+    // language and font when that is more.
+    QHeaderView* header = sga->horizontalHeader();
+    for (int c = 1; c < grid_->column_count(); ++c) {
+        const QTableWidgetItem* item = sga->horizontalHeaderItem(c - 1);
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.text = item->text();
+        opt.fontMetrics = QFontMetrics(item->font());
+        const int needed = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+        const int designed = kind_.widths[static_cast<std::size_t>(c)];
+        sga->setColumnWidth(c - 1, std::max(designed, needed));
+    }
 }
 
 void FrameListWindow::showEvent(QShowEvent* event)
@@ -228,6 +274,7 @@ void FrameListWindow::Btn_OKClick()
 {
     commit_open_edit();
     if (!Controllo_dati()) return;
+    if (!confirm_rows_after_list()) return;
     const std::filesystem::path& file = state_.*kind_.file;
     if (!keep_unreadable_file(this, dialogs_, file, keep_as_)) return;
     std::string error;
@@ -236,6 +283,16 @@ void FrameListWindow::Btn_OKClick()
         return;
     }
     accept();
+}
+
+bool FrameListWindow::confirm_rows_after_list()
+{
+    // The list ends at the first blank key cell; whatever stands below it is
+    // not stored. Say so rather than lose a user's rows without a word.
+    const FrameList list = current_list();
+    const int used = list.used_rows();
+    if (list.last_held_row() <= used) return true;
+    return dialogs_.question(this, qs(state_.text(Txt::TableRowsAfterList)).replace(QStringLiteral("%1"), QString::number(used)));
 }
 
 void FrameListWindow::Btn_DelRowClick()

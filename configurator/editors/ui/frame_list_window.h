@@ -71,6 +71,9 @@ protected:
 private:
     void build(QWidget* button_panel);
     void commit_open_edit();
+    void fit_columns_to_headers();
+    // Asks before rows below the end of the list are dropped; true to go on.
+    bool confirm_rows_after_list();
     void show_list(const FrameList& list);
     bool jump_next_field();
     void cell_clicked(int row, int col);

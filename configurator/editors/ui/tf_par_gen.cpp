@@ -5,7 +5,6 @@
 #include "configurator/shell/app_state.h"
 #include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
-
 #include "configurator/shell/ui/window_style.h"
 
 #include <QCheckBox>
@@ -13,19 +12,45 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
 
 namespace {
 
-QToolButton* make_toggle(QWidget* group, const char* name, const QString& sign)
+// The picture of a collapse (minus) or expand (plus) button: a small raised
+// box with the sign, drawn here so that it looks the same on every system.
+QIcon toggle_picture(bool plus)
+{
+    using namespace par_gen_layout;
+    QPixmap picture(kToggleSize, kToggleSize);
+    picture.fill(QColor(0xF0, 0xF0, 0xF0));
+    QPainter p(&picture);
+    const int last = kToggleSize - 1;
+    p.setPen(Qt::white);
+    p.drawLine(0, 0, last, 0);
+    p.drawLine(0, 0, 0, last);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawLine(0, last, last, last);
+    p.drawLine(last, 0, last, last);
+    p.setPen(Qt::black);
+    const int mid = kToggleSize / 2;
+    p.drawLine(2, mid, last - 2, mid);
+    if (plus) p.drawLine(mid, 2, mid, last - 2);
+    return QIcon(picture);
+}
+
+QToolButton* make_toggle(QWidget* group, const char* name, bool plus)
 {
     using namespace par_gen_layout;
     auto* b = make_control<QToolButton>(group, name, kToggleLeft, kToggleTop, kToggleSize, kToggleSize);
-    b->setText(sign);
+    b->setIcon(toggle_picture(plus));
+    b->setIconSize(QSize(kToggleSize, kToggleSize));
+    // The picture is the whole button: no style frame around 11 pixels.
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; margin: 0px; }"));
     b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(true);
     return b;
 }
 
@@ -61,8 +86,8 @@ void TFParGen::build_controls()
     L_NMEA2000_ID = make_control<QLabel>(GB_NMEA2000, "L_NMEA2000_ID", 16, 126);
     E_ID_NMEA2000 = make_control<QLineEdit>(GB_NMEA2000, "E_ID_NMEA2000", 148, kIdNmeaTop, 127, kIdNmeaHeight);
     E_ID_NMEA2000->setText(QStringLiteral("0"));
-    Btn_NMEA2000_Collapse = make_toggle(GB_NMEA2000, "Btn_NMEA2000_Collapse", QStringLiteral("-"));
-    Btn_NMEA2000_Expande = make_toggle(GB_NMEA2000, "Btn_NMEA2000_Expande", QStringLiteral("+"));
+    Btn_NMEA2000_Collapse = make_toggle(GB_NMEA2000, "Btn_NMEA2000_Collapse", false);
+    Btn_NMEA2000_Expande = make_toggle(GB_NMEA2000, "Btn_NMEA2000_Expande", true);
 
     GB_PROFIBUS_Slave = make_control<QGroupBox>(this, "GB_PROFIBUS_Slave", kGroupLeft, 235, kGroupWidth, 124);
     L_PROFI_Slave_ID_Dev = make_control<QLabel>(GB_PROFIBUS_Slave, "L_PROFI_Slave_ID_Dev", 16, 24);
@@ -75,8 +100,15 @@ void TFParGen::build_controls()
     CB_Baud_PROFI_Slave->setEnabled(false);
     CB_Module_PROFI_Slave = make_control<QCheckBox>(GB_PROFIBUS_Slave, "CB_Module_PROFI_Slave", 16, kModuleTop, 259,
                                             kModuleHeight);
-    Btn_PROFIBUS_Slave_Collapse = make_toggle(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Collapse", QStringLiteral("-"));
-    Btn_PROFIBUS_Slave_Expande = make_toggle(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Expande", QStringLiteral("+"));
+    Btn_PROFIBUS_Slave_Collapse = make_toggle(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Collapse", false);
+    Btn_PROFIBUS_Slave_Expande = make_toggle(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Expande", true);
+
+    // A label's field gives up room when the label's text needs it.
+    L_NMEA2000_Baud->setBuddy(CB_Baud_NMEA2000);
+    L_NMEA2000_TO->setBuddy(E_TO_NMEA2000);
+    L_NMEA2000_ID->setBuddy(E_ID_NMEA2000);
+    L_PROFI_Slave_ID_Dev->setBuddy(E_ID_DEV_PROFI_Slave);
+    L_PROFI_Slave_Baud->setBuddy(CB_Baud_PROFI_Slave);
 
     Btn_OK = make_control<QPushButton>(this, "Btn_OK", 71, 372, 112, 28);
     Btn_Cancel = make_control<QPushButton>(this, "Btn_Cancel", 192, 372, 112, 28);
@@ -203,12 +235,13 @@ void TFParGen::On_Change()
 
 void TFParGen::set_group_expanded(bool nmea_group, bool expanded)
 {
-    QWidget* first_label = nmea_group ? static_cast<QWidget*>(L_NMEA2000_Baud) : L_PROFI_Slave_ID_Dev;
-    QWidget* first_field = nmea_group ? static_cast<QWidget*>(CB_Baud_NMEA2000) : E_ID_DEV_PROFI_Slave;
+    QGroupBox* group = nmea_group ? GB_NMEA2000 : GB_PROFIBUS_Slave;
     QToolButton* collapse = nmea_group ? Btn_NMEA2000_Collapse : Btn_PROFIBUS_Slave_Collapse;
     QToolButton* expand = nmea_group ? Btn_NMEA2000_Expande : Btn_PROFIBUS_Slave_Expande;
-    first_label->setVisible(expanded);
-    first_field->setVisible(expanded);
+    // The first row is hidden and the others lie below the caption line; all
+    // are hidden, so that none of them is reached with Tab while out of sight.
+    for (QWidget* field : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (field != collapse && field != expand) field->setVisible(expanded);
     collapse->setVisible(expanded);
     expand->setVisible(!expanded);
     (nmea_group ? GB_NMEA2000_Visible : GB_PROFIBUS_Slave_Visible) = expanded;

@@ -1,6 +1,7 @@
 #include "configurator/shell/ui/captions.h"
 
 #include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/text_fit.h"
 #include "configurator/shell/ui/window_style.h"
 
 #include <QAbstractButton>
@@ -24,5 +25,6 @@ void apply_captions(const AppState& state, std::initializer_list<Caption> captio
             }
         }
         if (c.hint != Txt::None) c.control->setToolTip(qs(state.text(c.hint)));
+        if (c.text != Txt::None) fit_caption(c.control);
     }
 }

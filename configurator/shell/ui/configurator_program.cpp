@@ -26,7 +26,8 @@ ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem:
     auto* about = new TFAbout(dialogs, site, main);
     about->set_workspace(state.Path_Exe);
     windows.FAbout = about;
-    windows.FSoftOptions = new TFSoftOptions(state, dialogs, checker, site, [main] { main->Change_Language(); }, main);
+    windows.FSoftOptions = new TFSoftOptions(state, dialogs, checker, site,
+        [main](const std::string& language) { main->Change_Language(language); }, main);
     windows.FParGen = new TFParGen(state, dialogs, main);
     windows.FReceive_NMEA2000_Frame = new TFReceive_NMEA2000_Frame(state, dialogs, main);
     windows.FTransmit_NMEA2000_Frame = new TFTransmit_NMEA2000_Frame(state, dialogs, main);

@@ -9,4 +9,8 @@ class ConfiguratorWindow : public QDialog {
 public:
     using QDialog::QDialog;
     virtual void Set_Lang() = 0;
+
+protected:
+    // Every showing is centred on the screen, wherever the window was left.
+    void showEvent(QShowEvent* event) override;
 };

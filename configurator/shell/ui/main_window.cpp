@@ -87,6 +87,7 @@ TFOrchestoreFirmWare::TFOrchestoreFirmWare(AppState& state, const std::filesyste
                             qs(loaded.message);
     }
     arm_update_timer();
+    standard_texts_.use(state_.Conf_Settings.language);
 
     setWindowTitle(QString::fromUtf8(AppState::Win_Title));
     L_SW_Desc->setText(QString::fromUtf8(AppState::SW_Desc));
@@ -199,6 +200,12 @@ void TFOrchestoreFirmWare::show_project_labels()
 
 void TFOrchestoreFirmWare::Change_Language()
 {
+    Change_Language(state_.Conf_Settings.language);
+}
+
+void TFOrchestoreFirmWare::Change_Language(const std::string& language)
+{
+    standard_texts_.use(language);
     Set_Lang();
     for (ConfiguratorWindow* window :
          {windows_.FNew_Project, windows_.FOpenConf, windows_.FParGen, windows_.FReceive_NMEA2000_Frame,
@@ -307,6 +314,7 @@ void TFOrchestoreFirmWare::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (shown_once_) return;
     shown_once_ = true;
+    centre_on_screen(this);
     if (!settings_problem_.isEmpty())
         QTimer::singleShot(0, this, [this] { dialogs_.error(this, settings_problem_); });
 }

@@ -6,6 +6,7 @@
 #include "configurator/shell/app_state.h"
 #include "configurator/shell/maker_site.h"
 #include "configurator/shell/ui/program_windows.h"
+#include "configurator/shell/ui/standard_texts.h"
 
 class Dialogs;
 class VersionChecker;
@@ -47,6 +48,8 @@ public:
 
     void Set_Lang();
     void Change_Language();
+    // The same after the user picked `language` (not yet in the settings).
+    void Change_Language(const std::string& language);
     void Create_New_Project();
     void Open_Project();
     // Writes Orchestor.xml; a failure is shown with the system's words.
@@ -74,6 +77,7 @@ private:
     ProgramWindows windows_;
     MakerLinks links_;
     QString settings_problem_; // shown once, after the window first appears
+    StandardTexts standard_texts_{this};
     bool shown_once_ = false;
 
     QLabel* L_SW_Code = nullptr;

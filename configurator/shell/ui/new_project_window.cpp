@@ -59,9 +59,16 @@ void TFNew_Project::showEvent(QShowEvent* event)
 void TFNew_Project::Btn_OKClick()
 {
     // As typed: blanks are part of the name.
-    const int message = create_new_project(state_, E_New_Proj->text().toStdString());
+    const std::string name = E_New_Proj->text().toStdString();
+    const int message = create_new_project(state_, name);
     if (message != Project_Name_Ok) {
-        dialogs_.error(this, qs(state_.text(message)));
+        QString text = qs(state_.text(message));
+        if (message == Project_Name_Refused) {
+            // A second line names the rule, so the user knows what to change.
+            const NameRefusal why = project_name_refusal(name).value_or(NameRefusal{Name_Refused_Not_Created, {}});
+            text += QLatin1Char('\n') + qs(state_.text(why.entry)).replace(QStringLiteral("%1"), qs(why.detail));
+        }
+        dialogs_.error(this, text);
         return;
     }
     accept();

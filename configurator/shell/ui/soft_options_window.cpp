@@ -27,7 +27,7 @@ constexpr int Name_Top[3] = {56, 110, 164};
 } // namespace
 
 TFSoftOptions::TFSoftOptions(AppState& state, Dialogs& dialogs, VersionChecker& checker, MakerSite site,
-                             std::function<void()> Change_Language, QWidget* parent)
+                             std::function<void(const std::string&)> Change_Language, QWidget* parent)
     : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs), checker_(checker), site_(std::move(site)),
       change_language_(std::move(Change_Language))
 {
@@ -237,7 +237,7 @@ void TFSoftOptions::LangClick(int slot)
     // with OK, so Load_Language works on a copy of it.
     std::string language = name;
     Load_Language(state_.Lang_Table, language, state_.language_folders());
-    if (change_language_) change_language_();
+    if (change_language_) change_language_(language);
     else Set_Lang();
     L_Sel_Lang_->setText(tr_text(Txt::OptionsSelectedLanguage) + qs(Language_In_Use));
     L_Sel_Lang_->adjustSize();

@@ -28,7 +28,7 @@ public:
     // `Change_Language` refreshes the texts of every window (the main window's
     // operation of that name).
     TFSoftOptions(AppState& state, Dialogs& dialogs, VersionChecker& checker, MakerSite site,
-                  std::function<void()> Change_Language, QWidget* parent = nullptr);
+                  std::function<void(const std::string&)> Change_Language, QWidget* parent = nullptr);
 
     void Set_Lang() override;
 
@@ -61,7 +61,7 @@ private:
     Dialogs& dialogs_;
     VersionChecker& checker_;
     MakerSite site_;
-    std::function<void()> change_language_;
+    std::function<void(const std::string&)> change_language_;
 
     QLabel* L_SW_Desc_ = nullptr;
     QTabWidget* PC_Options_ = nullptr;

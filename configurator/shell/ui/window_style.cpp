@@ -4,7 +4,10 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 void apply_window_style(QWidget* window)
 {
@@ -51,4 +54,19 @@ TitlePanel set_up_table_window(QDialog* window, const QString& sw_code)
     top.panel->setFixedHeight(69);
     top.area = make_title_area(top.panel, sw_code);
     return top;
+}
+
+void centre_on_screen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    // The frame the user sees is centred, not only the inside: move() places
+    // the frame's corner, and the frame's margins are known once the window
+    // has its platform window (otherwise they count as none).
+    const QRect area = screen->availableGeometry();
+    const QSize frame = window->frameGeometry().size();
+    // A window larger than the free area keeps its title bar and left edge
+    // on the screen rather than its middle.
+    window->move(area.x() + std::max(0, (area.width() - frame.width()) / 2),
+                 area.y() + std::max(0, (area.height() - frame.height()) / 2));
 }

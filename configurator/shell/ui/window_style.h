@@ -17,6 +17,11 @@ struct TitleArea {
 
 void apply_window_style(QWidget* window);
 
+// Places a top-level window, frame included, in the middle of its screen's
+// free area (availableGeometry: panels and docks left out); one larger than
+// that area starts at its top-left corner.
+void centre_on_screen(QWidget* window);
+
 // Creates L_SW_Code at (16, 8) and L_SW_Desc at (16, 42) as children of `window`.
 TitleArea make_title_area(QWidget* window, const QString& sw_code);
 

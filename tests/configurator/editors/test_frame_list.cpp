@@ -68,6 +68,36 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"TransmitPrioritySet", &transmit_schema(), {"3", "", "", "", "", "", "", ""}, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct HeldCase {
+    const char* name;
+    const FrameListSchema* format;
+    int row;                     // where the single cell is set
+    int col;
+    const char* text;
+    int last_held;
+};
+
+class FrameListHeld : public ::testing::TestWithParam<HeldCase> {};
+
+// What is left below the list decides whether OK has to ask before dropping it.
+TEST_P(FrameListHeld, LastHeldRowCountsTextsAndTicksButNotClearedBoxes)
+{
+    const HeldCase& c = GetParam();
+    FrameList list(*c.format);
+    list.set_cell(c.row, c.col, c.text);
+    EXPECT_EQ(list.last_held_row(), c.last_held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameListHeld,
+    ::testing::Values(HeldCase{"ReceiveMnemonicAlone", &receive_schema(), 7, 10, "note", 7},
+                      HeldCase{"ReceiveTickAlone", &receive_schema(), 30, 3, "Y", 30},
+                      HeldCase{"ReceiveClearedBox", &receive_schema(), 30, 3, "N", 0},
+                      HeldCase{"ReceiveBlanksOnly", &receive_schema(), 4, 2, " \t", 0},
+                      HeldCase{"TransmitPgnWithoutPriority", &transmit_schema(), 1, 2, "127250", 1},
+                      HeldCase{"TransmitTextCellHoldingN", &transmit_schema(), 5, 8, "N", 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FrameListFile, RoundTripIsByteForByte)
 {
     TempDir dir;

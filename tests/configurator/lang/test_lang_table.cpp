@@ -16,14 +16,17 @@ TEST(LangDefaults, HoldThe249EnglishTextsAndBlanksElsewhere)
     for (int i = 0; i < 1100; ++i)
         if (t.text(i) != " ") ++texts;
     // 209 of the main windows, 40 of the data map and the PGN hints, 5 of the
-    // CAN update window's pace (1026–1030).
-    EXPECT_EQ(texts, 249 + 5);
+    // CAN update window's pace (1026–1030), 9 of the refused names' reasons
+    // (111–118) and the question about rows after the list (903).
+    EXPECT_EQ(texts, 249 + 5 + 9);
     EXPECT_EQ(t.text(0), "Begin");
     EXPECT_EQ(t.text(9), "None Configuration Opened ");
     EXPECT_EQ(t.text(11), "Opened Configuration of the Converter : ");
     EXPECT_EQ(t.text(306), " / ");
     EXPECT_EQ(t.text(506), "N\xC2\xB0");
     EXPECT_EQ(t.text(1025), "Error! Select the COM port to use for the Update");
+    EXPECT_EQ(t.text(111), "A name cannot contain '%1'");
+    EXPECT_EQ(t.text(903), "Rows after row %1 are not part of the list and will be discarded. Continue?");
     EXPECT_EQ(t.text(33), " ");
     EXPECT_EQ(t.text(699), " ");
     EXPECT_EQ(t.text(899), " ");

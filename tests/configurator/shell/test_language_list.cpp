@@ -78,3 +78,12 @@ TEST(FlagPicture, OwnPictureThenDefaultThenNone)
 }
 
 } // namespace
+
+TEST(StandardTextsLocale, ShippedLanguagesMapToQtLocalesOthersKeepEnglish)
+{
+    EXPECT_EQ(standard_texts_locale("Italiano"), "it");
+    EXPECT_EQ(standard_texts_locale("ITALIANO"), "it");
+    EXPECT_EQ(standard_texts_locale("English"), "en");
+    EXPECT_EQ(standard_texts_locale("Zulu"), std::nullopt);
+    EXPECT_EQ(standard_texts_locale(""), std::nullopt);
+}

@@ -157,3 +157,42 @@ TEST(OpenList, ChosenNameOpensOrLeavesNoneOpen)
 }
 
 } // namespace
+
+struct RefusalCase {
+    const char* label;
+    std::string name;
+    int entry; // 0: no rule refuses it
+    std::string detail;
+};
+
+class ProjectNameRefusal : public testing::TestWithParam<RefusalCase> {};
+
+// The rule named in the refusal's second line is the first one that applies.
+TEST_P(ProjectNameRefusal, NamesTheRuleAndTheCharacter)
+{
+    const std::optional<NameRefusal> why = project_name_refusal(GetParam().name);
+    if (GetParam().entry == 0) {
+        EXPECT_FALSE(why.has_value());
+        return;
+    }
+    ASSERT_TRUE(why.has_value());
+    EXPECT_EQ(why->entry, GetParam().entry);
+    EXPECT_EQ(why->detail, GetParam().detail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProjectNameRefusal,
+    testing::Values(RefusalCase{"Colon", "C:Boat", Name_Refused_Character, ":"},
+                    RefusalCase{"SlashBeforeLeadingDot", "../evil", Name_Refused_Character, "/"},
+                    RefusalCase{"Backslash", "a\\b", Name_Refused_Character, "\\"},
+                    RefusalCase{"Star", "Boat*", Name_Refused_Character, "*"},
+                    RefusalCase{"Tab", "Bo\tat", Name_Refused_Control, ""},
+                    RefusalCase{"Nul", std::string("Bo\0at", 5), Name_Refused_Control, ""},
+                    RefusalCase{"Hidden", ".boat", Name_Refused_Leading_Dot, ""},
+                    RefusalCase{"ThreeDots", "...", Name_Refused_Leading_Dot, ""},
+                    RefusalCase{"BlanksOnly", "   ", Name_Refused_Trailing_Blank, ""},
+                    RefusalCase{"TrailingDot", "Boat.", Name_Refused_Trailing_Dot, ""},
+                    RefusalCase{"Dot", ".", Name_Refused_Dots, "."},
+                    RefusalCase{"Good", " Nave à vela 2", 0, ""},
+                    RefusalCase{"Empty", "", 0, ""}),
+    [](const auto& info) { return std::string(info.param.label); });

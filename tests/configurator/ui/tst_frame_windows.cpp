@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kComment = "<!--SW_VERSION = 1.000-->";
+const QString kRowsAfterRow2 =
+    QStringLiteral("Rows after row 2 are not part of the list and will be discarded. Continue?");
 
 // One window of either kind over a fresh project folder.
 struct Fixture {
@@ -103,6 +105,7 @@ private slots:
         QCOMPARE(sga->columnWidth(cols - 1), receive ? 84 : 210);
         QCOMPARE(sga->verticalHeader()->width(), 40);
         QCOMPARE(sga->rowHeight(5), 21);
+        QCOMPARE(sga->horizontalHeader()->height(), 21);
         QCOMPARE(sga->item(3, 0)->background().color(), QColor(0xE0, 0xFA, 0xFE));
         QCOMPARE(sga->item(3, cols - 1)->background().color(), QColor(Qt::white));
         QCOMPARE(f.cell(30, 0), std::string("30"));
@@ -111,6 +114,34 @@ private slots:
         QCOMPARE(paste->text(), QStringLiteral("Paste Row"));
         QCOMPARE(paste->toolTip(), QStringLiteral("Paste the Copied Fields in the Selected Row"));
         QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(), f.window->windowTitle());
+    }
+
+    // A ticked and an unticked box are drawn in the middle of their cells:
+    // the drawn pixels' box has the cell's centre, whatever the column width.
+    void checkBoxesSitInTheMiddleOfTheirCells_data() { add_kind_column(); }
+    void checkBoxesSitInTheMiddleOfTheirCells()
+    {
+        QFETCH(bool, receive);
+        Fixture f(receive);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const int col = receive ? 3 : 4; // Transport Protocol, On Request: check-box columns
+        f.grid().set_cell(1, col, "Y");
+        f.sga()->setCurrentCell(5, 0); // selection and focus away from the cells looked at
+        for (int row = 1; row <= 2; ++row) {
+            const QRect cell = f.sga()->visualItemRect(f.sga()->item(row - 1, col - 1)).adjusted(2, 2, -2, -2);
+            const QImage picture = f.sga()->viewport()->grab(cell).toImage();
+            const QRgb background = picture.pixel(0, 0);
+            QRect drawn;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (picture.pixel(x, y) != background) drawn |= QRect(x, y, 1, 1);
+            QVERIFY2(!drawn.isEmpty(), "no check box drawn");
+            const QPoint off = drawn.center() - QRect(QPoint(0, 0), picture.size()).center();
+            QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+                     qPrintable(QString("row %1: box %2,%3 %4x%5 in a %6x%7 cell").arg(row).arg(drawn.x()).arg(drawn.y())
+                                    .arg(drawn.width()).arg(drawn.height()).arg(picture.width()).arg(picture.height())));
+        }
     }
 
     void setLangRenamesHeadersAndKeepsCells()
@@ -166,12 +197,65 @@ private slots:
         f.fill_valid(1, "one");
         f.fill_valid(2, "two");
         f.fill_valid(4, "four");
+        f.dialogs.answers = {true};
         f.click("Btn_OK");
-        QVERIFY2(f.dialogs.shown.empty(), qPrintable(f.dialogs.texts().join('|')));
+        QCOMPARE(f.dialogs.texts(), QStringList{kRowsAfterRow2});
         f.window->show();
         QCOMPARE(f.cell(2, f.mnemonic_col()), std::string("two"));
         QCOMPARE(f.cell(4, f.mnemonic_col()), std::string(""));
         QCOMPARE(f.window->current_list().used_rows(), 2);
+    }
+
+    // Row 3 holds only what does not start a frame (the receive list's
+    // Mnemonic, the transmit list's PGN without a Priority): OK asks before
+    // rows 3 and 4 are dropped, and No keeps the window and the file as they were.
+    void rowsAfterTheListAreDroppedOnlyAfterYes_data()
+    {
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("receive no") << true << false;
+        QTest::newRow("receive yes") << true << true;
+        QTest::newRow("transmit no") << false << false;
+        QTest::newRow("transmit yes") << false << true;
+    }
+    void rowsAfterTheListAreDroppedOnlyAfterYes()
+    {
+        QFETCH(bool, receive);
+        QFETCH(bool, yes);
+        Fixture f(receive);
+        spit(f.file(), "<ReceiveNMEA2000/>" + kComment);
+        f.window->show();
+        f.fill_valid(1, "one");
+        f.fill_valid(2, "two");
+        if (receive)
+            f.grid().set_cell(3, 10, "half typed");
+        else
+            f.grid().set_cell(3, 2, "127250");
+        f.fill_valid(4, "four");
+        f.dialogs.answers = {yes};
+        f.click("Btn_OK");
+        QCOMPARE(f.dialogs.texts(), QStringList{kRowsAfterRow2});
+        QCOMPARE(f.window->isVisible(), !yes);
+        if (!yes) {
+            QCOMPARE(slurp(f.file()), "<ReceiveNMEA2000/>" + kComment);
+            QCOMPARE(f.cell(4, f.mnemonic_col()), std::string("four"));
+            return;
+        }
+        const FrameListLoad back = load_frame_list(f.file(), receive ? receive_schema() : transmit_schema());
+        QCOMPARE(back.list.used_rows(), 2);
+        QCOMPARE(back.list.last_held_row(), 2);
+    }
+
+    void okWithoutRowsAfterTheListDoesNotAsk_data() { add_kind_column(); }
+    void okWithoutRowsAfterTheListDoesNotAsk()
+    {
+        QFETCH(bool, receive);
+        Fixture f(receive);
+        f.window->show();
+        for (int r = 1; r <= 30; ++r) f.fill_valid(r, "m" + std::to_string(r));
+        f.click("Btn_OK");
+        QVERIFY2(f.dialogs.shown.empty(), qPrintable(f.dialogs.texts().join('|')));
+        QVERIFY(!f.window->isVisible());
     }
 
     void okWithAnErrorWritesNothing_data()

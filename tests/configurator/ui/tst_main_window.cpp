@@ -2,6 +2,7 @@
 #include "configurator/shell/ui/main_window.h"
 #include "configurator/shell/ui/new_project_window.h"
 #include "configurator/shell/ui/open_conf_window.h"
+#include "configurator/shell/ui/standard_texts.h"
 #include "configurator/shell/ui/version_checker.h"
 
 #include "support/temp_dir.h"
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QFile>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -247,7 +249,7 @@ private slots:
         QTest::newRow("empty") << "" << "Error! Name Project is not valid";
         QTest::newRow("exists other case") << "test"
                                            << "Error! Name project is not valid because directory already exists";
-        QTest::newRow("separator") << "a/b" << "Error! Name project is not valid";
+        QTest::newRow("separator") << "a/b" << "Error! Name project is not valid\nA name cannot contain '/'";
         QTest::newRow("good") << "Boat" << "";
     }
     void new_project()
@@ -355,6 +357,23 @@ private slots:
         QCOMPARE(label("L_Name_Conf"), QStringLiteral("Nessuna"));
         QCOMPARE(window->windows().FNew_Project->windowTitle(), QStringLiteral("Crea"));
         QCOMPARE(window->windows().FOpenConf->windowTitle(), QStringLiteral("Apri"));
+    }
+
+    // Qt's own button texts follow the chosen language; a language without a
+    // Qt translation, and English, keep the English buttons.
+    void standard_buttons_speak_the_chosen_language()
+    {
+        if (!QFile::exists(StandardTexts::folder() + "/qtbase_it.qm"))
+            QSKIP("Qt's Italian translation (qt6-translations-l10n) is not installed");
+        start();
+        const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+        window->Change_Language("Italiano");
+        QCOMPARE(yes(), QStringLiteral("&S\u00ec"));
+        window->Change_Language("Zulu");
+        QCOMPARE(yes(), QStringLiteral("&Yes"));
+        window->Change_Language("Italiano");
+        window->Change_Language("English");
+        QCOMPARE(yes(), QStringLiteral("&Yes"));
     }
 
     void options_ok_saves_and_arms_the_timer_data()

@@ -38,7 +38,7 @@ struct Program {
         main = std::make_unique<TFOrchestoreFirmWare>(state, dir.path(), dialogs, &no_check);
         ProgramWindows windows;
         windows.FAbout = new TFAbout(dialogs, MakerSite{}, main.get());
-        options = new TFSoftOptions(state, dialogs, no_check, MakerSite{}, [this] { main->Change_Language(); },
+        options = new TFSoftOptions(state, dialogs, no_check, MakerSite{}, [this](const std::string& language) { main->Change_Language(language); },
                                     main.get());
         windows.FSoftOptions = options;
         main->set_windows(windows);

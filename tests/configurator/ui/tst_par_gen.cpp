@@ -14,6 +14,20 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// What Tab walks through: the focus chain's visible, enabled Tab stops.
+QStringList tab_stops(QWidget* window)
+{
+    QStringList names;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            names << w->objectName();
+    return names;
+}
+
+} // namespace
+
 class TstParGen : public QObject {
     Q_OBJECT
 
@@ -185,6 +199,38 @@ private slots:
         f.click("Btn_PROFIBUS_Slave_Expande");
         QCOMPARE(f.window->height(), 413);
         QVERIFY(f.get<QComboBox>("CB_Baud_NMEA2000")->isVisibleTo(f.window.get()));
+    }
+
+    void collapsedFieldsLeaveTheTabOrderAndTheButtonsAreDrawn()
+    {
+        Fixture f;
+        f.window->show();
+        for (const char* name : {"Btn_NMEA2000_Collapse", "Btn_NMEA2000_Expande", "Btn_PROFIBUS_Slave_Collapse",
+                                 "Btn_PROFIBUS_Slave_Expande"}) {
+            auto* b = f.get<QToolButton>(name);
+            QCOMPARE(b->size(), QSize(11, 11));
+            QVERIFY(!b->icon().isNull());
+            QVERIFY(b->text().isEmpty());
+            QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+        }
+        const QStringList nmea_fields{"E_TO_NMEA2000", "CB_En_Peer_NMEA2000", "E_ID_NMEA2000", "CB_Baud_NMEA2000"};
+        const QStringList open = tab_stops(f.window.get());
+        for (const QString& name : nmea_fields) QVERIFY2(open.contains(name), qPrintable(open.join(' ')));
+
+        f.click("Btn_NMEA2000_Collapse");
+        QStringList folded = tab_stops(f.window.get());
+        for (const QString& name : nmea_fields) QVERIFY2(!folded.contains(name), qPrintable(folded.join(' ')));
+        QVERIFY(folded.contains("E_ID_DEV_PROFI_Slave"));
+        QVERIFY(folded.contains("Btn_OK"));
+
+        f.click("Btn_PROFIBUS_Slave_Collapse");
+        folded = tab_stops(f.window.get());
+        QVERIFY2(!folded.contains("E_ID_DEV_PROFI_Slave") && !folded.contains("CB_Module_PROFI_Slave"),
+                 qPrintable(folded.join(' ')));
+
+        f.click("Btn_NMEA2000_Expande");
+        f.click("Btn_PROFIBUS_Slave_Expande");
+        QCOMPARE(tab_stops(f.window.get()), open);
     }
 
     void malformedFileIsKeptAsideAndReplacedOnOk()

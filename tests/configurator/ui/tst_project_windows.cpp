@@ -130,10 +130,33 @@ private slots:
             QCOMPARE(state->Proj_Path, *dir / "PROJECTS" / name.toStdString());
         } else {
             QVERIFY(create.isVisible());
-            QCOMPARE(dialogs.errors(), QStringList{QString::fromStdString(state->text(message))});
+            // A refused name's reason follows on a second line.
+            QCOMPARE(dialogs.errors().size(), 1);
+            QCOMPARE(dialogs.errors().front().section('\n', 0, 0), QString::fromStdString(state->text(message)));
             QVERIFY(!state->project_open());
             QVERIFY(!fs::exists(*dir / "x"));
         }
+    }
+
+    void a_refused_name_says_why_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("colon") << "C:Boat" << "A name cannot contain ':'";
+        QTest::newRow("leading dot") << ".boat" << "A name cannot start with '.'";
+        QTest::newRow("trailing blank") << "Boat " << "A name cannot end with a blank";
+        QTest::newRow("control") << "Bo\tat" << "A name cannot contain control characters";
+    }
+    void a_refused_name_says_why()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        TFNew_Project create(*state, dialogs);
+        create.show();
+        child<QLineEdit>(&create, "E_New_Proj")->setText(name);
+        QTest::mouseClick(child<QPushButton>(&create, "Btn_OK"), Qt::LeftButton);
+        QVERIFY(create.isVisible());
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Error! Name project is not valid\n") + reason});
     }
 
     void showing_forgets_the_typed_name()

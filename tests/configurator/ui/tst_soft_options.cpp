@@ -41,7 +41,7 @@ struct Rig {
         state.Path_Language = dir / "LANGUAGE";
         fs::create_directory(state.Path_Language);
         state.Lang_Table.Default_Lang_Table();
-        window = std::make_unique<TFSoftOptions>(state, dialogs, checker ? *checker : no_check, site, [this] {
+        window = std::make_unique<TFSoftOptions>(state, dialogs, checker ? *checker : no_check, site, [this](const std::string&) {
             ++language_changes;
             window->Set_Lang();
         });

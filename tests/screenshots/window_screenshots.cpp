@@ -1,0 +1,179 @@
+// Pictures of every configurator window in every shipped language, and of
+// the update tool's window, as a user meets them: a real window on a real X
+// server, with its window manager's frame. Run by scripts/screenshots; not
+// part of the test run.
+//
+//   window_screenshots OUT_DIR LANGUAGE_DIR
+//
+// Writes OUT_DIR/<language>/<window>.png and OUT_DIR/CAN_40918_Update.png
+// (the tool has its own fixed texts), and prints one line per picture.
+#include "cantool/boot/command_line.h"
+#include "cantool/ui/main_window.h"
+#include "configurator/editors/frame_list.h"
+#include "configurator/lang/lang_table.h"
+#include "configurator/pgn/pgn_database.h"
+#include "configurator/shell/project_names.h"
+#include "configurator/shell/ui/configurator_program.h"
+#include "configurator/shell/ui/version_checker.h"
+#include "cantool/ui/recording_tool_messages.h"
+#include "support/devsim_process.h"
+#include "support/temp_dir.h"
+#include "support/ui/recording_dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QWidget>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+// `prepare` runs once the window is up (a page to turn, say).
+bool shoot(QWidget* window, const QString& file, const std::function<void()>& prepare = {})
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (prepare) prepare();
+    settle(400); // the window manager frames and places it
+    const QRect frame = window->frameGeometry();
+    const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    window->hide();
+    settle(100);
+    return picture.save(file, "PNG");
+}
+
+// A project with a few frames, so that the tables show what they look like in use.
+void sample_project(AppState& state)
+{
+    create_new_project(state, "Harbour");
+    const auto fill = [](const FrameListSchema& format, std::vector<std::vector<std::string>> rows) {
+        FrameList list(format);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                list.set_cell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
+        return list;
+    };
+    std::string error;
+    save_frame_list(state.File_Receive,
+                    fill(receive_schema(), {{"129025", "1", "", "", "", "", "Y", "", "", "Position, rapid"},
+                                            {"129029", "1", "", "Y", "0", "43", "Y", "", "", "GNSS position"},
+                                            {"127250", "2", "", "", "", "", "", "Y", "1000", "Heading"}}),
+                    error);
+    save_frame_list(state.File_Transmit,
+                    fill(transmit_schema(), {{"3", "127488", "20", "", "", "Y", "100", "Engine, rapid"},
+                                             {"6", "127505", "20", "Y", "Y", "", "", "Fluid level"}}),
+                    error);
+}
+
+// The tool's window for work by hand, connected to devsim's pty and after a
+// search, so that it shows a device found.
+bool shoot_update_tool(const fs::path& out)
+{
+    TempDir dir;
+    DevsimProcess devsim;
+    try {
+        // A short link name, so that the port box shows it whole.
+        devsim.start({devsim_exe(), fs::path("/tmp") / ("devsim-" + std::to_string(getpid())), {}, {},
+                      std::chrono::seconds(20)});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "devsim: %s\n", e.what());
+        return false;
+    }
+    RecordingToolMessages messages;
+    TFMainSetup setup;
+    setup.program_folder = dir.path();
+    setup.port_list = [] { return std::vector<SerialPortInfo>{{"ttyUSB0", "", "USB-CAN converter", true}}; };
+    setup.timing = Timing::fast();
+    setup.settings_file = QString::fromStdString((dir / "settings.ini").string());
+    TFMain window(read_command_line({}), messages, setup);
+    window.show();
+    settle(300);
+    const auto run = [&](const char* button) {
+        window.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        QElapsedTimer clock;
+        clock.start();
+        while (window.operation_running() && clock.elapsed() < 60000) settle(50);
+    };
+    window.findChild<QComboBox*>(QStringLiteral("CB_COMPort_List"))->setEditText(QString::fromStdString(devsim.link().string()));
+    run("Btn_Connect");
+    run("BtnSearchDevice");
+    for (const QString& e : messages.errors) std::fprintf(stderr, "update tool: %s\n", qPrintable(e));
+    return shoot(&window, QString::fromStdString((out / "CAN_40918_Update.png").string()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_screenshots OUT_DIR LANGUAGE_DIR\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const fs::path languages = argv[2];
+    int failures = 0;
+    for (const auto& entry : fs::directory_iterator(languages)) {
+        if (entry.path().extension() != ".lng") continue;
+        std::string language = entry.path().stem().string();
+        TempDir dir;
+        fs::copy(languages, dir / "LANGUAGE", fs::copy_options::recursive);
+        AppState state;
+        RecordingDialogs dialogs;
+        NoVersionChecker no_check;
+        ConfiguratorProgram program(state, dir.path(), dialogs, no_check, MakerSite{},
+                                    [] { return std::vector<std::string>{"ttyUSB0", "ttyS0"}; },
+                                    [](const QString&, const QStringList&) { return true; });
+        sample_project(state);
+        state.Pgn_Database = load_pgn_database(pgn_database_path(ORCH_BIN_DIR)); // names in the data map
+        Load_Language(state.Lang_Table, language, state.Path_Language);
+        state.Conf_Settings.language = language;
+        program.main_window().Change_Language(language);
+        program.main_window().Set_Lang();
+
+        const fs::path folder = out / language;
+        fs::create_directories(folder);
+        const ProgramWindows& w = program.windows();
+        std::vector<QWidget*> windows{&program.main_window()};
+        for (ConfiguratorWindow* window : {w.FNew_Project, w.FOpenConf, w.FAbout, w.FSoftOptions, w.FParGen,
+                                           w.FReceive_NMEA2000_Frame, w.FTransmit_NMEA2000_Frame, w.FBootCAN,
+                                           w.FDataMap})
+            if (window) windows.push_back(window);
+        const auto take = [&](QWidget* window, const std::string& name, const std::function<void()>& prepare = {}) {
+            const QString file = QString::fromStdString((folder / (name + ".png")).string());
+            const bool saved = shoot(window, file, prepare);
+            std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(file));
+            if (!saved) ++failures;
+        };
+        for (QWidget* window : windows) take(window, window->objectName().toStdString());
+        // The options' second page holds the longest button caption.
+        if (auto* pages = w.FSoftOptions->findChild<QTabWidget*>())
+            take(w.FSoftOptions, "FSoftOptions_Connection", [pages] { pages->setCurrentIndex(1); });
+    }
+    const bool tool = shoot_update_tool(out);
+    std::printf("%s %s\n", tool ? "wrote" : "FAILED", (out / "CAN_40918_Update.png").c_str());
+    if (!tool) ++failures;
+    return failures == 0 ? 0 : 1;
+}
