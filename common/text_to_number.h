@@ -13,3 +13,8 @@ std::optional<std::int32_t> Try_Text_To_Number(std::string_view text);
 
 // The same reading with a value for "not a number".
 std::int32_t Text_To_Number(std::string_view text, std::int32_t default_value);
+
+// Whether a text has the shape of such a number, whatever its size: blanks,
+// a sign, then decimal digits only, or a hex prefix and hex digits only.
+// Tells "a number too large to read" from "no number at all".
+bool Has_Number_Shape(std::string_view text);

@@ -1,6 +1,8 @@
 #include "configurator/app/project_check.h"
 
 #include "configurator/editors/frame_checks.h"
+#include "configurator/generators/bank_compiler.h"
+#include "configurator/generators/gsd_generator.h"
 #include "configurator/editors/frame_list.h"
 #include "configurator/editors/par_gen.h"
 #include "configurator/lang/lang_table.h"
@@ -36,6 +38,20 @@ void check_list(ProjectCheckReport& report, const fs::path& file, ListKind kind,
         report.advice.push_back(file.filename().string() + ": " + advice_text(advice, pgns, table));
 }
 
+// What `bank` and `gsd` would refuse, by their own reading rules: a project
+// that passes these compiles with both.
+void check_generators(ProjectCheckReport& report, const ProjectFiles& files)
+{
+    const auto refused = [&report](std::string_view program, const GeneratorError& error) {
+        if (error.kind == GeneratorError::Unreadable) report.unreadable = true;
+        report.failures.push_back(std::string(program) + ": " + error.message);
+    };
+    const CompileResult bank = Compile_Bank(files);
+    if (!bank) refused("bank", bank.error);
+    const GsdTextResult gsd = project_gsd_text(files);
+    if (!gsd.ok) refused("gsd", gsd.error);
+}
+
 } // namespace
 
 ProjectCheckReport check_project(const ProjectFiles& files, const PgnDatabase& pgns)
@@ -54,5 +70,7 @@ ProjectCheckReport check_project(const ProjectFiles& files, const PgnDatabase& p
     }
     check_list(report, files.receive, ListKind::Receive, table, pgns);
     check_list(report, files.transmit, ListKind::Transmit, table, pgns);
+    // A file that does not read has been reported once; the generators would only repeat it.
+    if (!report.unreadable) check_generators(report, files);
     return report;
 }

@@ -50,12 +50,8 @@ ExitStatus run_bank(const SubCommandCall& call)
 ExitStatus run_gsd(const SubCommandCall& call)
 {
     const std::vector<std::string>& args = call.args;
-    const GsdReadResult read = Read_GSD_Data(ProjectFiles::in_folder(args[0]));
-    if (read.status == GsdReadResult::Failed) return fail("gsd", read.error.message, status_for(read.error));
-    if (read.status == GsdReadResult::ParGenMissing) return fail("gsd", kGsdNoParGenText, ExitStatus::NotCorrect);
-    if (gsd_configuration_empty(read.data)) return fail("gsd", kGsdNotCorrectText, ExitStatus::NotCorrect);
-    const GsdTextResult text = gsd_text(read.data);
-    if (!text.ok) return fail("gsd", text.error.message, ExitStatus::NotCorrect);
+    const GsdTextResult text = project_gsd_text(ProjectFiles::in_folder(args[0]));
+    if (!text.ok) return fail("gsd", text.error.message, status_for(text.error));
     const fs::path target = gsd_file_name(args[1]);
     const WriteResult written = write_file_atomic(target, text.text);
     if (!written) return fail("gsd", written.error, ExitStatus::FileError);
@@ -146,6 +142,8 @@ constexpr SubCommand kSubCommands[] = {
     {"check", "PROJECT_DIR", 1, 1,
      "Run the editors' checks on ParGen.xml and the two frame lists and print each\n"
      "failure with the editors' own texts. A missing file counts as empty.\n"
+     "Then print what bank and gsd would refuse (\"bank: ...\", \"gsd: ...\"): a\n"
+     "project that passes check compiles with both.\n"
      "Then print, as \"advice:\" lines on stdout, what canboat's PGN database\n"
      "(PGN/canboat.json beside the program) suggests about the frame lists;\n"
      "advice does not change the exit status.",

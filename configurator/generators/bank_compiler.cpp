@@ -3,6 +3,7 @@
 #include "common/path_ci.h"
 #include "common/text_to_number.h"
 #include "common/xml_file.h"
+#include "configurator/generators/image_fields.h"
 
 #include <array>
 #include <initializer_list>
@@ -14,11 +15,50 @@ namespace {
 
 constexpr std::size_t kMaxCompiledRows = kFrameRows;
 
-// A cell as a number: the column's generator default when it does not convert.
-std::uint32_t number(const pugi::xml_node& row, const FrameListSchema& schema, int col)
-{
-    return static_cast<std::uint32_t>(Text_To_Number(row_cell(row, schema, col), schema.column(col).generator_default));
-}
+// Reads one row's numbers into image fields: the column's generator default
+// for a text that is no number, and the end of the compilation for a number
+// its field cannot hold.
+class RowNumbers {
+public:
+    RowNumbers(const pugi::xml_node& row, const FrameListSchema& schema, const fs::path& file, std::size_t index,
+               CompileResult& result)
+        : row_(row), schema_(schema), file_(file), index_(index), result_(result)
+    {
+    }
+
+    std::optional<std::uint32_t> operator()(int col, std::uint32_t max) const
+    {
+        return read(row_cell(row_, schema_, col), schema_.column(col).generator_default,
+                    {schema_.attribute(col), max});
+    }
+    std::optional<std::uint32_t> operator()(int col, const ImageField& field) const
+    {
+        return read(row_cell(row_, schema_, col), schema_.column(col).generator_default, field);
+    }
+    std::optional<std::uint32_t> read(const char* text, std::int32_t fallback, const ImageField& field) const
+    {
+        std::string why;
+        const std::optional<std::uint32_t> value = image_number(text, fallback, field, why);
+        if (!value) result_.error = {GeneratorError::Invalid, row_prefix(file_, index_) + why};
+        return value;
+    }
+    // A place the compiler computes (a data offset) that its 16 bits cannot hold.
+    bool fits_word(const char* name, std::uint32_t value) const
+    {
+        if (value <= kImageWordMax) return true;
+        result_.error = {GeneratorError::Invalid, row_prefix(file_, index_) + name + " " + std::to_string(value) +
+                                                      " is outside what the configuration image holds (0 to " +
+                                                      std::to_string(kImageWordMax) + ")"};
+        return false;
+    }
+
+private:
+    const pugi::xml_node& row_;
+    const FrameListSchema& schema_;
+    const fs::path& file_;
+    std::size_t index_;
+    CompileResult& result_;
+};
 
 bool check(const pugi::xml_node& row, const FrameListSchema& schema, int col)
 {
@@ -61,8 +101,13 @@ bool compile_receive(const fs::path& file, BankImage& image, CompileResult& resu
             const pugi::xml_node& row = rows[i];
             if (!require(row, rx, {C::PGN, C::SourceAddress, C::TransportProtocol, C::CancelData}, file, i, result))
                 return false;
+            const RowNumbers number(row, rx, file, i, result);
+            const auto pgn = number(C::PGN, kReceivePgnField);
+            if (!pgn) return false;
+            const auto source = number(C::SourceAddress, kSourceAddressField);
+            if (!source) return false;
             Frame_Record& r = image.receive[i];
-            r.Frame_ID = number(row, rx, C::PGN) * 256u + number(row, rx, C::SourceAddress);
+            r.Frame_ID = *pgn * 256u + *source;
             std::uint8_t flags = 0;
             if (check(row, rx, C::TransportProtocol)) flags |= kReceiveTransportProtocol;
             if (check(row, rx, C::CancelData)) flags |= kReceiveCancelData;
@@ -71,15 +116,22 @@ bool compile_receive(const fs::path& file, BankImage& image, CompileResult& resu
             r.Flags = flags;
             if (flags & (kReceiveTransportProtocol | kReceiveFastPacket)) {
                 if (!require(row, rx, {C::StartByte, C::NumBytes}, file, i, result)) return false;
-                r.Start_Byte = static_cast<std::uint16_t>(number(row, rx, C::StartByte));
-                r.Num_Bytes = static_cast<std::uint16_t>(number(row, rx, C::NumBytes));
+                const auto start = number(C::StartByte, kImageWordMax);
+                if (!start) return false;
+                const auto count = number(C::NumBytes, kImageWordMax);
+                if (!count) return false;
+                r.Start_Byte = static_cast<std::uint16_t>(*start);
+                r.Num_Bytes = static_cast<std::uint16_t>(*count);
             } else {
                 r.Start_Byte = 0;
                 r.Num_Bytes = kFrameBytes;
             }
+            if (!number.fits_word("its data offset", offset)) return false;
             r.Data_Offset = static_cast<std::uint16_t>(offset);
             offset += r.Num_Bytes;
-            r.OnReq_Time = number(row, rx, C::OnReq_Time);
+            const auto period = number(C::OnReq_Time, kImageLongMax);
+            if (!period) return false;
+            r.OnReq_Time = *period;
         }
     }
     p.Input_Length = offset;
@@ -102,19 +154,29 @@ bool compile_transmit(const fs::path& file, BankImage& image, CompileResult& res
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const pugi::xml_node& row = rows[i];
             if (!require(row, tx, {C::Priority, C::PGN, C::SourceAddress}, file, i, result)) return false;
+            const RowNumbers number(row, tx, file, i, result);
+            const auto priority = number(C::Priority, kPriorityField);
+            if (!priority) return false;
+            const auto pgn = number(C::PGN, kTransmitPgnField);
+            if (!pgn) return false;
+            const auto source = number(C::SourceAddress, kSourceAddressField);
+            if (!source) return false;
+            const auto period = number(C::OnTimer_Time, kImageLongMax);
+            if (!period) return false;
+            const auto count = number.read(row.attribute(kTransmitNumBytesAttribute).value(), kFrameBytes,
+                                           {kTransmitNumBytesAttribute, kImageWordMax});
+            if (!count) return false;
             Frame_Record& r = image.transmit[i];
-            r.Frame_ID = number(row, tx, C::Priority) * 67108864u + number(row, tx, C::PGN) * 256u +
-                         number(row, tx, C::SourceAddress);
+            r.Frame_ID = *priority * 67108864u + *pgn * 256u + *source;
             std::uint8_t flags = 0;
             if (check(row, tx, C::OnRequest)) flags |= kTransmitOnRequest;
             if (check(row, tx, C::DataChange)) flags |= kTransmitDataChange;
             if (check(row, tx, C::OnTimer)) flags |= kTransmitOnTimer;
             r.Flags = flags;
             r.OnReq_Time = 0;
-            r.OnTimer_Time = number(row, tx, C::OnTimer_Time);
+            r.OnTimer_Time = *period;
             r.Start_Byte = 0;
-            r.Num_Bytes = static_cast<std::uint16_t>(
-                Text_To_Number(row.attribute(kTransmitNumBytesAttribute).value(), kFrameBytes));
+            r.Num_Bytes = static_cast<std::uint16_t>(*count);
             r.Data_Offset = static_cast<std::uint16_t>(kFrameBytes * i);
         }
     }
@@ -122,12 +184,18 @@ bool compile_transmit(const fs::path& file, BankImage& image, CompileResult& res
     return true;
 }
 
-// Each value on its own: a missing element gives that value's generator default.
-std::uint32_t setting(const pugi::xml_node& root, ParGenField field)
+// Each value on its own: a missing element gives that value's generator
+// default; a number its image field cannot hold ends the compilation.
+std::optional<std::uint32_t> setting(const pugi::xml_node& root, ParGenField field, const fs::path& file,
+                                     CompileResult& result, std::uint32_t max = kImageLongMax, const char* unit = "")
 {
     const SettingsElement& e = par_gen_element(field);
     const char* text = child_text_or_null(root, e.name);
-    return static_cast<std::uint32_t>(text ? Text_To_Number(text, e.generator_default) : e.generator_default);
+    if (!text) return static_cast<std::uint32_t>(e.generator_default);
+    std::string why;
+    const std::optional<std::uint32_t> value = image_number(text, e.generator_default, {e.name, max, unit}, why);
+    if (!value) result.error = {GeneratorError::Invalid, file.filename().string() + ": " + why};
+    return value;
 }
 
 bool switch_on(const pugi::xml_node& root, ParGenField field)
@@ -145,12 +213,22 @@ bool compile_settings(const fs::path& file, BankImage& image, CompileResult& res
     if (loaded.status != XmlLoadStatus::Loaded) return true;
     Param_Block& p = image.param;
     const pugi::xml_node root = loaded.root;
-    p.Baud_NMEA2000 = nmea2000_baud_for_index(static_cast<std::int32_t>(setting(root, &S::NMEA2000_BAUDRATE)));
+    // The bit rate is a place in a list; any other place gives the default rate.
+    const SettingsElement& rate = par_gen_element(&S::NMEA2000_BAUDRATE);
+    const char* rate_text = child_text_or_null(root, rate.name);
+    p.Baud_NMEA2000 =
+        nmea2000_baud_for_index(rate_text ? Text_To_Number(rate_text, rate.generator_default) : rate.generator_default);
     p.Baud_Second = p.Baud_NMEA2000;
-    p.NMEA2000_Timeout = setting(root, &S::NMEA2000_TIMEOUT) * 1000u;
+    const auto timeout = setting(root, &S::NMEA2000_TIMEOUT, file, result, kTimeoutField.max, kTimeoutField.unit);
+    if (!timeout) return false;
+    p.NMEA2000_Timeout = *timeout * 1000u;
     p.NMEA2000_Options = switch_on(root, &S::NMEA2000_PEER_TO_PEER) ? 1u : 0u;
-    p.NMEA2000_Address = setting(root, &S::NMEA2000_ID_DEV);
-    p.PROFIBUS_Address = setting(root, &S::PROFIBUS_SLAVE_ID_DEV);
+    const auto nmea_id = setting(root, &S::NMEA2000_ID_DEV, file, result);
+    if (!nmea_id) return false;
+    p.NMEA2000_Address = *nmea_id;
+    const auto profibus_id = setting(root, &S::PROFIBUS_SLAVE_ID_DEV, file, result);
+    if (!profibus_id) return false;
+    p.PROFIBUS_Address = *profibus_id;
     if (switch_on(root, &S::PROFIBUS_SLAVE_MODULE)) p.Module_Per_Frame = 1;
     return true;
 }

@@ -89,3 +89,14 @@ GsdReadResult Read_GSD_Data(const ProjectFiles& files)
     }
     return result;
 }
+
+GsdTextResult project_gsd_text(const ProjectFiles& files)
+{
+    const GsdReadResult read = Read_GSD_Data(files);
+    GsdTextResult refused;
+    if (read.status == GsdReadResult::Failed) refused.error = read.error;
+    else if (read.status == GsdReadResult::ParGenMissing) refused.error.message = kGsdNoParGenText;
+    else if (gsd_configuration_empty(read.data)) refused.error.message = kGsdNotCorrectText;
+    else return gsd_text(read.data);
+    return refused;
+}

@@ -53,6 +53,11 @@ struct GsdTextResult {
 };
 GsdTextResult gsd_text(const GsdData& data);
 
+// The file a project gives, as the `gsd` sub-command makes it: read, then
+// refused when ParGen.xml is missing (kGsdNoParGenText) or both lengths are 0
+// (kGsdNotCorrectText), then the text.
+GsdTextResult project_gsd_text(const ProjectFiles& files);
+
 // Builds the text and writes it atomically to `file`, replacing an earlier one.
 WriteResult Save_GSD(const GsdData& data, const std::filesystem::path& file);
 

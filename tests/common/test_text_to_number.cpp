@@ -41,3 +41,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"- 1", -7}, Case{"\t1", -7}, Case{"1.5", -7}, Case{"abc", -7}));
 
 } // namespace
+
+// Numbers too large to read keep their shape, so a reader can refuse them
+// instead of taking its default.
+TEST(NumberShape, TellsLargeNumbersFromOtherTexts)
+{
+    const struct {
+        const char* text;
+        bool shape;
+    } cases[] = {
+        {"0", true}, {"  -12", true}, {"+7", true}, {"99999999999999999999999999", true}, {"$FFFFFFFFFFFF", true},
+        {"0x1FFFFFFFF", true}, {"-0x10", true}, {"X00000000000001", true},
+        {"", false}, {" ", false}, {"-", false}, {"0x", false}, {"$", false}, {"12 ", false}, {"1 2", false},
+        {"1.5", false}, {"0x1G", false}, {"12a", false}, {"abc", false}, {"--1", false}, {"\t1", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Has_Number_Shape(c.text), c.shape) << "[" << c.text << "]";
+        // Every text that converts has the shape.
+        if (Try_Text_To_Number(c.text)) EXPECT_TRUE(c.shape) << c.text;
+    }
+}

@@ -100,10 +100,12 @@ TEST_F(BankCompiler, TransmitRowsGetIdentifierTimerAndEightByteSlots)
     EXPECT_EQ(load_le32(b, 2092), 0u);
 }
 
-TEST_F(BankCompiler, PriorityBeyondThreeBitsWrapsIn32Bits)
+// Beyond three bits the priority still has the identifier's top bits; what
+// does not fit them is refused (test_image_fields.cpp), never wrapped.
+TEST_F(BankCompiler, PriorityBeyondThreeBitsFillsTheTopBits)
 {
-    project.transmit({tx_row("$FF", "0x1FFFF", "255")});
-    EXPECT_EQ(load_le32(compile().bytes, tx(0, 0)), 0xFFu * 67108864u + 0x1FFFFu * 256u + 255u);
+    project.transmit({tx_row("$3F", "0x1FFFF", "255")});
+    EXPECT_EQ(load_le32(compile().bytes, tx(0, 0)), 0x3Fu * 67108864u + 0x1FFFFu * 256u + 255u);
 }
 
 TEST_F(BankCompiler, ThirtyFirstRowIsNotCompiled)
