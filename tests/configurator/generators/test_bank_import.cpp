@@ -30,10 +30,17 @@ protected:
         for (const auto& e : fs::directory_iterator(projects())) names.push_back(e.path().filename().string());
         return names;
     }
-    // Imports the compiled image of `source` and compiles the new project again.
-    void expect_round_trip(const ProjectFolder& source, const std::string& name)
+    // Imports the compiled image of `source` and compiles the new project
+    // again. A project holding a number its image field cannot hold has no
+    // image: with `may_be_refused` that refusal is all there is to check.
+    void expect_round_trip(const ProjectFolder& source, const std::string& name, bool may_be_refused = false)
     {
         const CompileResult original = Compile_Bank(source.files());
+        if (may_be_refused && !original.ok) {
+            EXPECT_NE(original.error.message.find("is outside what the configuration image holds"), std::string::npos)
+                << original.error.message;
+            return;
+        }
         ASSERT_TRUE(original.ok) << original.error.message;
         const ImportOutcome o = import_bank(image_file(original.bytes), projects(), name, false);
         ASSERT_EQ(o.status, ImportOutcome::Done) << o.message;
@@ -60,7 +67,7 @@ const std::vector<std::function<void(const ProjectFolder&)>> kGeneratorTestProje
         p.transmit({tx_row("6", "0x1F805", "0"), tx_row("3", "59904", "7", "Y", "N", "Y", "250"),
                     tx_row("7", "1", "1", "N", "Y", "N", "")});
     },
-    [](const ProjectFolder& p) { p.transmit({tx_row("$FF", "0x1FFFF", "255")}); },
+    [](const ProjectFolder& p) { p.transmit({tx_row("$3F", "0x3FFFF", "255")}); },
     [](const ProjectFolder& p) {
         p.receive(std::vector<std::string>(31, rx_row("1", "1")));
         p.transmit(std::vector<std::string>(31, tx_row("1", "1", "1")));
@@ -92,12 +99,17 @@ TEST_F(BankImport, GeneratorTestProjectsComeBackByteForByte)
     }
 }
 
-// Texts a user or a hand editor may leave in a number cell.
-std::string number_text_from(std::mt19937& rng)
+// Texts a user or a hand editor may leave in a number cell. With `any`, also
+// numbers some image field cannot hold (the compiler refuses those); without,
+// texts every numeric field holds or takes its default for.
+std::string number_text_from(std::mt19937& rng, bool any)
 {
+    static const char* const kFitEveryField[] = {"", "0", "1", "7", "8", "63", "255", " 12", "12 ", "X10",
+                                                 "$3f", "abc", "+5", "1.5"};
     static const char* const kTexts[] = {"", "0", "1", "7", "8", "255", "256", "1785", "65535", "65536", "-1",
                                          "$FFFFFFFF", "0x7FFFFFFF", "2147483647", "-2147483648", " 12", "12 ",
                                          "x1F805", "X10", "$1f805", "0x20000", "abc", "+5", "4294967"};
+    if (!any) return kFitEveryField[std::uniform_int_distribution<std::size_t>(0, std::size(kFitEveryField) - 1)(rng)];
     std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kTexts)));
     const int n = pick(rng);
     if (n < static_cast<int>(std::size(kTexts))) return kTexts[n];
@@ -116,7 +128,9 @@ TEST_F(BankImport, GeneratedProjectsComeBackByteForByte)
     for (int n = 0; n < 150; ++n) {
         SCOPED_TRACE("generated project " + std::to_string(n));
         ProjectFolder source;
-        auto t = [&] { return number_text_from(rng); };
+        // One project in four may hold numbers an image field cannot hold.
+        const bool any = n % 4 == 0;
+        auto t = [&] { return number_text_from(rng, any); };
         auto f = [&] { return flag_from(rng); };
         if (rng() % 4)
             source.par_gen({{"NMEA2000_BAUDRATE", t()}, {"NMEA2000_TIMEOUT", t()}, {"NMEA2000_PEER_TO_PEER", f() == "Y" ? "1" : t()},
@@ -127,7 +141,7 @@ TEST_F(BankImport, GeneratedProjectsComeBackByteForByte)
         for (auto& row : tx) row = tx_row(t(), t(), t(), f(), f(), f(), t());
         if (!rx.empty() || rng() % 2) source.receive(rx);
         if (!tx.empty() || rng() % 2) source.transmit(tx);
-        expect_round_trip(source, "G" + std::to_string(n));
+        expect_round_trip(source, "G" + std::to_string(n), any);
         if (HasFatalFailure()) return;
     }
 }
