@@ -104,12 +104,27 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"GsdOutputCannotBeWritten", one_receive_row, {"gsd", "{P}", "{X}/x"}, 3, "x.gsd"},
         RunCase{"GsdWithoutOutput", one_receive_row, {"gsd", "{P}"}, 2, "PROJECT_DIR OUT"},
         RunCase{"CheckPasses", one_receive_row, {"check", "{P}"}, 0, ""},
-        RunCase{"CheckEmptyProject", nullptr, {"check", "{P}"}, 0, ""},
+        // The editors accept an empty project, but gsd cannot make a file of it.
+        RunCase{"CheckEmptyProject", nullptr, {"check", "{P}"}, 1,
+                "check: gsd: Error! Set Communication parameters not present"},
         RunCase{"CheckSettingsRefused",
-                [](const ProjectFolder& p) { p.par_gen({{"PROFIBUS_SLAVE_ID_DEV", "126"}}); }, {"check", "{P}"}, 1,
-                "ParGen.xml: Error PROFIBUS Slave!! ID Device must be between 1 and 125"},
-        RunCase{"CheckReceiveRefused", [](const ProjectFolder& p) { p.receive({rx_row("1", "1"), rx_row("1", "1"), rx_row("0x20000", "1")}); },
+                [](const ProjectFolder& p) {
+                    p.par_gen({{"PROFIBUS_SLAVE_ID_DEV", "126"}});
+                    p.receive({rx_row("1", "1")});
+                },
+                {"check", "{P}"}, 1, "ParGen.xml: Error PROFIBUS Slave!! ID Device must be between 1 and 125"},
+        RunCase{"CheckReceiveRefused",
+                [](const ProjectFolder& p) {
+                    settings_only(p);
+                    p.receive({rx_row("1", "1"), rx_row("1", "1"), rx_row("0x20000", "1")});
+                },
                 {"check", "{P}"}, 1, "Error in row 3!! PGN must be between 0x00000 and 0x1FFFF"},
+        RunCase{"CheckWhatOnlyBankRefuses",
+                [](const ProjectFolder& p) {
+                    settings_only(p);
+                    p.receive({"", rx_row("1", "1")});
+                },
+                {"check", "{P}"}, 1, "check: bank: Row 1 of Receive_NMEA_2000_Frames.xml: the attribute \"PGN\" is missing"},
         RunCase{"CheckMalformed", malformed_receive, {"check", "{P}"}, 3, "Receive_NMEA_2000_Frames.xml"},
         RunCase{"CheckNoProject", nullptr, {"check"}, 2, "PROJECT_DIR"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -9,7 +9,7 @@
 #include <functional>
 #include <sys/stat.h>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "project_fixture.h"
 
 namespace fs = std::filesystem;
@@ -182,9 +182,9 @@ TEST(HostileProjects, CheckPassesOnlyWhatBankAndGsdMake)
         c.make(project);
         const std::string dir = project.path().string();
         const fs::path image = scratch / "bank.bin", gsd = scratch / "out.gsd";
-        const ChildRun check = run_headless(kProgram, {"check", dir}, scratch.path().string());
-        const ChildRun bank = run_headless(kProgram, {"bank", dir, image.string()}, scratch.path().string());
-        const ChildRun made = run_headless(kProgram, {"gsd", dir, gsd.string()}, scratch.path().string());
+        const ChildRun check = run_headless(kProgram, {"check", dir});
+        const ChildRun bank = run_headless(kProgram, {"bank", dir, image.string()});
+        const ChildRun made = run_headless(kProgram, {"gsd", dir, gsd.string()});
         seen.push_back({check.exit_code, bank.exit_code, made.exit_code});
 
         if (check.exit_code == 0) {
