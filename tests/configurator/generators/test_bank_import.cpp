@@ -104,7 +104,8 @@ TEST_F(BankImport, GeneratorTestProjectsComeBackByteForByte)
 // texts every numeric field holds or takes its default for.
 std::string number_text_from(std::mt19937& rng, bool any)
 {
-    static const char* const kFitEveryField[] = {"", "0", "1", "7", "8", "63", "255", " 12", "12 ", "X10",
+    // 63 is the largest a priority (6 bits of the identifier) holds.
+    static const char* const kFitEveryField[] = {"", "0", "1", "7", "8", "63", " 12", "12 ", "X10",
                                                  "$3f", "abc", "+5", "1.5"};
     static const char* const kTexts[] = {"", "0", "1", "7", "8", "255", "256", "1785", "65535", "65536", "-1",
                                          "$FFFFFFFF", "0x7FFFFFFF", "2147483647", "-2147483648", " 12", "12 ",
