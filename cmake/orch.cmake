@@ -23,47 +23,21 @@ if(ORCH_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ORCH_CCACHE})
 endif()
 
-# orch_sources(VAR dir...) : the .cpp files of the given folders (not recursive).
-function(orch_sources var)
-  set(all)
-  foreach(dir ${ARGN})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND all ${found})
-  endforeach()
-  set(${var} ${all} PARENT_SCOPE)
-endfunction()
+# Every target names its source files in its folder's CMakeLists.txt; the
+# test `sources_listed` (scripts/check_source_lists) fails on a .cpp file that
+# no list names, so a forgotten file cannot drop out of the build unseen.
+# AUTOMOC finds a QObject header through the .cpp file of the same name.
 
-# orch_logic_library(name dir...) : a static library of plain C++ (no Qt).
+# orch_logic_library(name file...) : a static library of plain C++ (no Qt).
 function(orch_logic_library name)
-  orch_sources(srcs ${ARGN})
-  if(NOT srcs)
-    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ORCH_WARNINGS})
 endfunction()
 
-# orch_ui_library(name dir...) : a static library of windows (Qt Widgets allowed).
+# orch_ui_library(name file...) : a static library of windows (Qt Widgets allowed).
 function(orch_ui_library name)
-  orch_sources(srcs ${ARGN})
-  if(NOT srcs)
-    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
-  # Headers are listed too, so moc sees a QObject header that has no source
-  # file of its own, and a header added later is picked up at the next run.
-  foreach(dir ${ARGN})
-    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
-    list(APPEND srcs ${headers})
-  endforeach()
-  # moc's bookkeeping does not notice a file list that changed between two
-  # runs of the globs (vtable link errors follow); start it afresh then.
-  string(SHA1 list_hash "${srcs}")
-  if(NOT "${list_hash}" STREQUAL "${ORCH_MOC_LIST_${name}}")
-    file(REMOVE_RECURSE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen)
-    set(ORCH_MOC_LIST_${name} ${list_hash} CACHE INTERNAL "")
-  endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} STATIC ${ARGN})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ORCH_WARNINGS})
@@ -80,19 +54,11 @@ function(orch_label_target label target)
   add_dependencies(orch_${label}_tests ${target})
 endfunction()
 
-# orch_gtests(name LABEL label DIRS dir... LIBS lib...) : one GoogleTest
-# executable from every test_*.cpp of the folders, its cases registered one by one.
+# orch_gtests(name LABEL label FILES file... LIBS lib...) : one GoogleTest
+# executable of the given files, its cases registered one by one.
 function(orch_gtests name)
-  cmake_parse_arguments(A "" "LABEL" "DIRS;LIBS" ${ARGN})
-  set(srcs)
-  foreach(dir ${A_DIRS})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/test_*.cpp)
-    list(APPEND srcs ${found})
-  endforeach()
-  if(NOT srcs)
-    return()
-  endif()
-  add_executable(${name} ${srcs})
+  cmake_parse_arguments(A "" "LABEL" "FILES;LIBS" ${ARGN})
+  add_executable(${name} ${A_FILES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
@@ -103,25 +69,22 @@ function(orch_gtests name)
   orch_label_target(${A_LABEL} ${name})
 endfunction()
 
-# orch_qtests(LABEL label DIRS dir... LIBS lib...) : one Qt Test executable per
-# tst_*.cpp, run on the offscreen platform.
+# orch_qtests(LABEL label FILES file... LIBS lib...) : one Qt Test executable
+# per file, named after it, run on the offscreen platform.
 function(orch_qtests)
-  cmake_parse_arguments(A "" "LABEL" "DIRS;LIBS" ${ARGN})
-  foreach(dir ${A_DIRS})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tst_*.cpp)
-    foreach(src ${found})
-      get_filename_component(base ${src} NAME_WE)
-      add_executable(${base} ${src})
-      set_target_properties(${base} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-      target_include_directories(${base} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-      target_link_libraries(${base} PRIVATE ${A_LIBS} Qt6::Test Qt6::Widgets)
-      target_compile_definitions(${base} PRIVATE ORCH_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-                                                 ORCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-      add_test(NAME ${base} COMMAND ${base})
-      set_tests_properties(${base} PROPERTIES LABELS ${A_LABEL} TIMEOUT 300
-                           ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-      orch_label_target(${A_LABEL} ${base})
-    endforeach()
+  cmake_parse_arguments(A "" "LABEL" "FILES;LIBS" ${ARGN})
+  foreach(src ${A_FILES})
+    get_filename_component(base ${src} NAME_WE)
+    add_executable(${base} ${src})
+    set_target_properties(${base} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_include_directories(${base} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${base} PRIVATE ${A_LIBS} Qt6::Test Qt6::Widgets)
+    target_compile_definitions(${base} PRIVATE ORCH_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                                               ORCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    add_test(NAME ${base} COMMAND ${base})
+    set_tests_properties(${base} PROPERTIES LABELS ${A_LABEL} TIMEOUT 300
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    orch_label_target(${A_LABEL} ${base})
   endforeach()
 endfunction()
 
