@@ -20,8 +20,8 @@ struct TUSB_CAN::Session {
     std::unique_ptr<Pace> pace;
 };
 
-TUSB_CAN::TUSB_CAN(std::string Com_Port, const Timing& timing, PortOpener opener)
-    : com_port_(std::move(Com_Port)), timing_(timing), opener_(std::move(opener))
+TUSB_CAN::TUSB_CAN(std::string Com_Port, const Timing& timing, PortOpener opener, LinkClock& clock)
+    : com_port_(std::move(Com_Port)), timing_(timing), opener_(std::move(opener)), clock_(clock)
 {
 }
 
@@ -139,13 +139,13 @@ void TUSB_CAN::Execute()
 
 void TUSB_CAN::init_USB(Session& s)
 {
-    const auto end = std::chrono::steady_clock::now() + timing_.open_delay;
-    while (std::chrono::steady_clock::now() < end && !terminate_.load())
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - std::chrono::steady_clock::now(),
-                                                                                 std::chrono::milliseconds(10)));
+    // In short slices, so that a stop during the delay is not kept waiting.
+    const auto end = clock_.now() + timing_.open_delay;
+    for (auto now = clock_.now(); now < end && !terminate_.load(); now = clock_.now())
+        clock_.sleep_for(std::min<LinkClock::duration>(end - now, std::chrono::milliseconds(10)));
     try {
         s.port = opener_(com_port_, timing_);
-        s.link = std::make_unique<ConverterLink>(*s.port, timing_, &terminate_);
+        s.link = std::make_unique<ConverterLink>(*s.port, timing_, &terminate_, clock_);
         s.link->set_trace(trace_);
         s.pace = std::make_unique<Pace>(timing_);
         s.boot = std::make_unique<Bootloader>(*s.link);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cantool/boot/requests.h"
+#include "cantool/link/link_clock.h"
 #include "cantool/link/serial_port.h"
 #include "cantool/link/timing.h"
 
@@ -66,8 +67,14 @@ public:
     using Outcome = RequestOutcome;
     using PortOpener = std::function<std::unique_ptr<SerialPort>(const std::string&, const Timing&)>;
 
+    // Every wait of the worker thread for the device (the open delay, the
+    // link's pauses and answer waits) takes its time from `clock`, which only
+    // that thread uses. Waits between the threads stay on the real clock: the
+    // caller's wait_open, wait_idle and the bounds of Search_Slave and
+    // GO_TO_APP bound the worker, not the device, and an idle worker waits
+    // for the caller's next request.
     explicit TUSB_CAN(std::string Com_Port, const Timing& timing = Timing{},
-                      PortOpener opener = open_serial_port);
+                      PortOpener opener = open_serial_port, LinkClock& clock = steady_link_clock());
     ~TUSB_CAN(); // stop()
     TUSB_CAN(const TUSB_CAN&) = delete;
     TUSB_CAN& operator=(const TUSB_CAN&) = delete;
@@ -175,6 +182,7 @@ private:
     std::string com_port_;
     Timing timing_;
     PortOpener opener_;
+    LinkClock& clock_;
     WorkerObserver observer_;
     Trace* trace_ = nullptr;
 

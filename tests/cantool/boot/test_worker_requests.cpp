@@ -1,19 +1,32 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
-#include <thread>
+#include <future>
+#include <memory>
 
 #include "cantool/boot/tusb_can.h"
+#include "cantool/boot/worker_wait.h"
 #include "cantool/link/converter_text.h"
+#include "support/link/borrowed_port.h"
+#include "support/link/scripted_port.h"
 #include "support/pty.h"
-#include "support/temp_dir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using Duration = ManualClock::duration;
 
-// A worker on a pty whose far end hears everything and answers nothing.
+std::size_t count_of(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A worker whose far side hears everything and answers nothing: a scripted
+// port on a hand-moved clock, so every wait of the worker is exact and takes
+// no real time. Until the worker is idle again (wait_idle returned, or it was
+// stopped) the port and the clock are its thread's alone; only then does the
+// test read what the far side heard and how far the clock went.
 class WorkerSilentLine : public ::testing::Test {
 protected:
     WorkerSilentLine()
@@ -22,54 +35,56 @@ protected:
         timing_.settle_poll_limit = 30;
         timing_.silence_empty_poll_limit = 30;
         timing_.block_retry_limit = 3;
-        listener_ = std::thread([this] {
-            while (!done_.load()) {
-                const std::string got = peer_.read_for(5ms, 50ms);
-                std::lock_guard lock(heard_mutex_);
-                heard_ += got;
-            }
-        });
-        worker_ = std::make_unique<TUSB_CAN>(peer_.path(), timing_);
+        // Longer than wait_open's limit: it passes on the worker's clock, not the wall's.
+        timing_.open_delay = 30s;
+        worker_ = std::make_unique<TUSB_CAN>(
+            "scripted", timing_, [this](const std::string&, const Timing&) { return BorrowedPort::of(port_); },
+            clock_);
         worker_->start();
         EXPECT_TRUE(worker_->wait_open(10s));
         EXPECT_EQ(worker_->res_connessione(), 1);
+        opened_at_ = clock_.elapsed();
     }
 
-    ~WorkerSilentLine() override
+    std::size_t heard_count(const std::string& what) const { return count_of(port_.written(), what); }
+    std::size_t lines_heard() const { return heard_count("\r\n"); }
+    // Clock time the requests took since the port opened.
+    Duration since_open() const { return clock_.elapsed() - opened_at_; }
+    // One try of a command of `lines` frame lines at the described pace that
+    // gets no answer: a line pause after each line, then the answer wait ends
+    // at its (silence_empty_poll_limit + 1)th empty poll.
+    Duration unanswered_try(int lines) const
     {
-        worker_.reset();
-        stop_listening();
+        return lines * timing_.line_pause + (timing_.silence_empty_poll_limit + 1) * timing_.poll_pause;
     }
-
-    // The listener ends, and what it had not read yet is read here, so a
-    // count taken once the worker is idle holds every line it wrote.
-    void stop_listening()
+    // The in-boot query (3 lines) sent boot_query_tries times, each waiting
+    // its share of the settle bound: settle_poll_limit / tries polls.
+    Duration unanswered_boot_queries() const
     {
-        if (!listener_.joinable()) return;
-        done_ = true;
-        listener_.join();
-        heard_ += peer_.read_for(20ms, 2s);
+        const int tries = timing_.boot_query_tries;
+        return tries * (3 * timing_.line_pause + (timing_.settle_poll_limit / tries) * timing_.poll_pause);
     }
-
-    // Called once the request ended: the far side heard all there is.
-    std::size_t heard_count(const std::string& what)
+    // One bit rate tried: three dummy frames and the boot request, each
+    // followed by a line pause, the pause after the request, the bit-rate
+    // line and the bootloader's start, then the unanswered queries.
+    Duration unanswered_boot_try(Duration after_request) const
     {
-        stop_listening();
-        std::lock_guard lock(heard_mutex_);
-        std::size_t n = 0;
-        for (auto at = heard_.find(what); at != std::string::npos; at = heard_.find(what, at + 1)) ++n;
-        return n;
+        return 4 * timing_.line_pause + after_request + timing_.baud_change_pause + timing_.boot_start_pause +
+               unanswered_boot_queries();
     }
 
     Timing timing_ = Timing::fast();
-    Pty peer_;
-    std::atomic<bool> done_{false};
-    std::mutex heard_mutex_;
-    std::string heard_;
-    std::thread listener_;
-    std::unique_ptr<TUSB_CAN> worker_;
-    TempDir dir_;
+    ManualClock clock_;
+    ScriptedPort port_{clock_};
+    Duration opened_at_{};
+    std::unique_ptr<TUSB_CAN> worker_; // last: it goes before the port and the clock
 };
+
+TEST_F(WorkerSilentLine, PortOpensAfterTheOpenDelayOnTheWorkersClock)
+{
+    EXPECT_EQ(opened_at_, timing_.open_delay);
+    EXPECT_TRUE(port_.written().empty());
+}
 
 TEST_F(WorkerSilentLine, FailingBlockIsTriedABoundedNumberOfTimes)
 {
@@ -83,6 +98,10 @@ TEST_F(WorkerSilentLine, FailingBlockIsTriedABoundedNumberOfTimes)
     EXPECT_EQ(heard_count(length_frame), 4u);
     EXPECT_EQ(heard_count("SEND_PACKET=22055000" + pack_chars("00008000")), 4u);
     EXPECT_EQ(worker_->CRC_FW, 10u * 'x'); // the retried block is not counted twice
+    // 4 tries of the 19-line block, each waiting exactly 31 empty polls: 4 × 81 ms.
+    EXPECT_EQ(lines_heard(), 4u * 19);
+    EXPECT_EQ(worker_->result().retries, timing_.block_retry_limit);
+    EXPECT_EQ(since_open(), 4 * unanswered_try(19));
 }
 
 // A single command is retried within the same bound as a block, then ends once.
@@ -96,6 +115,10 @@ TEST_F(WorkerSilentLine, FailedSixteenByteReadIsRetriedThenEndsAndKeepsNoStaleVa
     EXPECT_EQ(worker_->Protection, 0xFFFFFFFFu);
     EXPECT_EQ(heard_count("SEND_PACKET=220559FE"), 1u + static_cast<unsigned>(timing_.block_retry_limit));
     EXPECT_EQ(worker_->result().retries, timing_.block_retry_limit);
+    // 4 tries of the 3-line read, each waiting exactly 31 empty polls, with
+    // the read-failure pause between them (none after the last): 263 ms.
+    EXPECT_EQ(lines_heard(), 4u * 3);
+    EXPECT_EQ(since_open(), 4 * unanswered_try(3) + 3 * timing_.read_failure_pause);
 }
 
 TEST_F(WorkerSilentLine, SearchWithoutAnswerGivesMinusOne)
@@ -104,11 +127,43 @@ TEST_F(WorkerSilentLine, SearchWithoutAnswerGivesMinusOne)
     EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::Done);
     EXPECT_EQ(heard_count("SEND_PACKET=220559FF032B2D38859D8D0608\r\n"), 1u);
     EXPECT_EQ(heard_count("SEND_PACKET=2FFFFFFF000000000000000008\r\n"), 3u);
+    // The six set-up lines, one bit rate tried: three dummy frames, the boot
+    // request, the bit-rate line and three in-boot queries of 3 lines, each
+    // waiting exactly 10 polls (a third of the settle bound): 91 ms.
+    EXPECT_EQ(lines_heard(), 6u + 3 + 1 + 1 + 3 * 3);
+    EXPECT_EQ(since_open(), 6 * timing_.line_pause + unanswered_boot_try(timing_.boot_request_pause_single));
+}
+
+TEST_F(WorkerSilentLine, SearchOverEveryBitRateGivesUpAfterExactlyItsBounds)
+{
+    ASSERT_EQ(worker_->start_search(0), 1);
+    ASSERT_TRUE(worker_->wait_idle(60s));
+    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::Done);
+    EXPECT_EQ(worker_->result().search_index, -1);
+    // Indices 3 … 11, each: its bit-rate line and pause, then one unanswered try.
+    EXPECT_EQ(heard_count("SEND_PACKET=2FFFFFFF000000000000000008\r\n"), 9u * 3);
+    EXPECT_EQ(lines_heard(), 6u + 9 * (1 + 3 + 1 + 1 + 3 * 3));
+    const Duration search = 6 * timing_.line_pause +
+                            9 * (timing_.baud_change_pause + unanswered_boot_try(timing_.boot_request_pause_search));
+    EXPECT_EQ(since_open(), search);
+    // The caller's bound on the search holds it without the slack kept for a loaded machine.
+    EXPECT_LE(search, search_limit(timing_) - 2 * timing_.wait_slack);
 }
 
 TEST_F(WorkerSilentLine, EveryRequestIsRefusedWhileOneRuns)
 {
+    // The search holds in its first pause until every refusal was seen, and
+    // the stop comes in that pause: on this clock the search would otherwise
+    // end before the first refusal.
+    auto holding = std::make_shared<std::promise<void>>();
+    std::promise<void> refused;
+    clock_.at(clock_.elapsed(), [this, holding, seen = refused.get_future().share()] {
+        holding->set_value();
+        seen.wait();
+        worker_->stop();
+    });
     ASSERT_EQ(worker_->start_search(0), 1);
+    ASSERT_EQ(holding->get_future().wait_for(10s), std::future_status::ready);
     EXPECT_EQ(worker_->write_mem_prg(0, {'a', 'b', 'c'}), -1);
     EXPECT_EQ(worker_->read_mem_prg(0, 10), -1);
     EXPECT_EQ(worker_->read_protection(), -1);
@@ -119,9 +174,13 @@ TEST_F(WorkerSilentLine, EveryRequestIsRefusedWhileOneRuns)
     EXPECT_EQ(worker_->start_go_to_app(), -1);
     EXPECT_EQ(worker_->Search_Slave(8), -1);
     EXPECT_TRUE(worker_->busy());
+    refused.set_value();
     worker_->stop();
     EXPECT_FALSE(worker_->busy());
     EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::Cancelled);
+    // Stopped within the first line's pause: one line heard, one pause gone.
+    EXPECT_EQ(lines_heard(), 1u);
+    EXPECT_EQ(since_open(), timing_.line_pause);
 }
 
 struct BadRequest {
@@ -162,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"InternalCallEmpty", [](TUSB_CAN& w) { return w.write_internal(0x78000, 0x0B, {}); }, -3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// On a pty: these are about the real port being held and let go by the worker.
 TEST(WorkerLifecycle, StoppedOrNeverStartedWorkerServesNothing)
 {
     TUSB_CAN never("ttyDoesNotMatter");
