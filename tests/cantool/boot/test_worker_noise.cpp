@@ -109,6 +109,9 @@ TEST_F(WorkerNoisyLine, BlockTransfersGiveUp)
     EXPECT_EQ(heard_count("SEND_PACKET=220559FE"), 3u);
     EXPECT_EQ(worker_->result().retries, timing_.block_retry_limit);
     EXPECT_LE(since_open(), 3 * (19 * timing_.line_pause + garbled_answer()));
+    // A garbled write answer is drained, and garbage that never pauses holds
+    // each drain to its whole bound.
+    EXPECT_GE(since_open(), 3 * (19 * timing_.line_pause + timing_.silence_poll_limit * timing_.poll_pause));
 
     const Duration after_write = since_open();
     ASSERT_EQ(worker_->read_mem_prg(0, 100), 1);
