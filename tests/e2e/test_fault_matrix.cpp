@@ -1,6 +1,6 @@
 // The fault matrix: the automatic sequence against the simulated device
 // with one fault at a time. Each row names the fault, what the run must end
-// with, and what the device must hold afterwards. The README's fault-matrix
+// with, and what the device must hold afterwards. docs/update-tool.md's fault-matrix
 // table lists the same rows.
 #include "auto_run_support.h"
 #include "cantool/boot/auto_sequence.h"

@@ -1,5 +1,5 @@
 // Shows the data map of a demonstration project in a real window and saves a
-// picture of it (scripts/data_map_screenshot runs it under Xvfb for the README).
+// picture of it (scripts/data_map_screenshot runs it under Xvfb for docs/integrator.md).
 #include "configurator/datamap/ui/tf_data_map.h"
 #include "configurator/generators/project_fixture.h"
 #include "configurator/pgn/pgn_database.h"

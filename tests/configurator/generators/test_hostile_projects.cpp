@@ -1,6 +1,6 @@
 // Hostile projects through `check`, `bank` and `gsd`, as a user would run
 // them: whenever `check` passes, `bank` and `gsd` succeed; a refusal writes
-// no file. The observed exit statuses form the README's table of hostile
+// no file. The observed exit statuses form docs/development.md's table of hostile
 // project files, which this test keeps true: on a difference it fails and
 // writes the table it saw to hostile_projects.md in its working folder.
 #include <gtest/gtest.h>
@@ -161,10 +161,10 @@ std::string table_of(const std::vector<std::array<int, 3>>& seen)
     return table;
 }
 
-// The table under the README's "### Hostile project files" heading.
+// The table under docs/development.md's "### Hostile project files" heading.
 std::string table_in_readme()
 {
-    std::ifstream in(std::string(ORCH_SOURCE_DIR) + "/README.md");
+    std::ifstream in(std::string(ORCH_SOURCE_DIR) + "/docs/development.md");
     std::string line, table;
     bool inside = false;
     while (std::getline(in, line)) {
@@ -211,7 +211,7 @@ TEST(HostileProjects, CheckPassesOnlyWhatBankAndGsdMake)
     const std::string table = table_of(seen);
     if (table != table_in_readme()) {
         std::ofstream("hostile_projects.md") << table;
-        ADD_FAILURE() << "the README's table of hostile project files differs from what the runs gave; the runs' "
+        ADD_FAILURE() << "docs/development.md's table of hostile project files differs from what the runs gave; the runs' "
                          "table (also in hostile_projects.md):\n"
                       << table;
     }

@@ -2,7 +2,7 @@
 // earlier one or the complete new one, never torn; and the next write that
 // succeeds removes the temporary files the kills left.
 //
-// The number of kills is the one the README's Reliability section states
+// The number of kills is the one docs/development.md's Reliability section states
 // ("0 torn in N"), so the figure there is the figure this test proves.
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@ namespace {
 const std::string kProgram = std::string(ORCH_BIN_DIR) + "/Orchestor_NMEA2000_DOZODEZEZarar";
 const std::string kEarlier = "the earlier file, whole";
 
-// The N of "0 torn in N" in the README.
+// The N of "0 torn in N" in docs/development.md.
 int kills_stated_in_readme()
 {
-    std::ifstream in(std::string(ORCH_SOURCE_DIR) + "/README.md");
+    std::ifstream in(std::string(ORCH_SOURCE_DIR) + "/docs/development.md");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::smatch m;
     if (!std::regex_search(text, m, std::regex("0 torn in ([0-9]+)"))) return 0;
@@ -92,7 +92,7 @@ TEST(KillWhileWriting, NoTornFileAndLeftoversGoAtTheNextWrite)
 {
     if (!fs::exists(kProgram)) GTEST_SKIP() << "the configurator is not built (windows off)";
     const int stated = kills_stated_in_readme();
-    ASSERT_GT(stated, 0) << "the README states no \"0 torn in N\"";
+    ASSERT_GT(stated, 0) << "docs/development.md states no \"0 torn in N\"";
 
     ProjectFolder project;
     project.par_gen({{"PROFIBUS_SLAVE_MODULE", "1"}, {"NMEA2000_ID_DEV", "12"}});
