@@ -1,13 +1,29 @@
 #include "cantool/boot/command_line.h"
 #include "cantool/boot/exit_codes.h"
 #include "cantool/boot/headless_run.h"
+#include "cantool/boot/stop_request.h"
 #include "cantool/boot/timing_options.h"
 #include "cantool/ui/main_window.h"
 #include "cantool/ui/tool_messages.h"
 #include "common/serial_ports.h"
 
 #include <QApplication>
+#include <csignal>
 #include <iostream>
+
+namespace {
+
+// SIGINT and SIGTERM ask the run without a window to stop after its current
+// block, so that the device is left in a state the run can name and the
+// port's lock file goes with the port. A second signal asks the same again.
+StopRequest signal_stop;
+
+extern "C" void on_stop_signal(int)
+{
+    signal_stop.request();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -25,7 +41,11 @@ int main(int argc, char* argv[])
         return static_cast<int>(ToolExit::Usage);
     }
     // Without a window no display is needed: no QApplication at all.
-    if (cl.options.no_window) return run_without_window(cl, std::cout, std::cerr);
+    if (cl.options.no_window) {
+        std::signal(SIGINT, on_stop_signal);
+        std::signal(SIGTERM, on_stop_signal);
+        return run_without_window(cl, std::cout, std::cerr, &signal_stop);
+    }
 
     QApplication app(argc, argv);
     QtToolMessages messages;

@@ -4,6 +4,7 @@
 #include "cantool/boot/image_step.h"
 #include "cantool/boot/read_back_names.h"
 #include "cantool/boot/status_lines.h"
+#include "cantool/boot/stop_request.h"
 #include "cantool/boot/tusb_can.h"
 #include "common/atomic_file.h"
 #include "common/path_ci.h"
@@ -89,6 +90,9 @@ private:
     int image(const fs::path& file, std::uint8_t section, bool read_back, bool record,
               const std::function<fs::path(const fs::path&)>& read_back_name);
     void go_to_application();
+    bool stopping() const { return hooks_.stop && hooks_.stop->requested(); }
+    // Ends the sequence for a stop request and says what the device does now.
+    AutoResult& end_stopped(bool device_found, const std::string& during);
 
     const AutoRequest& rq_;
     const AutoHooks& hooks_;
@@ -96,6 +100,8 @@ private:
     PauseFn pause_;
     AutoResult r_;
     bool firmware_blocks_sent_ = false;
+    bool project_blocks_sent_ = false;
+    std::string stopped_step_;             // the worker's words for a stopped image step
 };
 
 bool Sequence::wait(milliseconds limit)
@@ -151,6 +157,7 @@ int Sequence::image(const fs::path& file, std::uint8_t section, bool read_back, 
 
     const ImageStepResult s = run_image_step(*worker_, *bytes, section, o, pause_);
     if (section == 0) firmware_blocks_sent_ = s.blocks_sent;
+    else project_blocks_sent_ = s.blocks_sent;
     if (hooks_.progress && s.phase != ImagePhase::Writing) hooks_.progress(*worker_);
     if (!s.read_back_file_error.empty())
         notice("Read-back file could not be written (compared in memory): " + s.read_back_file_error);
@@ -159,6 +166,12 @@ int Sequence::image(const fs::path& file, std::uint8_t section, bool read_back, 
         return -1;
     }
     if (s.ok) return status::Ok;
+    if (s.stopped) {
+        r_.stopped = true;
+        stopped_step_ = std::string(s.phase == ImagePhase::Reading ? "while reading back " : "while writing ") +
+                        (section == 0 ? "the firmware" : "the configuration") + " (" + s.error + ")";
+        return status::Error;
+    }
     if (s.difference) {
         r_.mismatch = mismatch_text(*s.difference);
         notice((section == 0 ? "Firmware read-back differs: " : "Configuration read-back differs: ") + r_.mismatch);
@@ -175,6 +188,29 @@ void Sequence::go_to_application()
     r_.went_to_application = worker_->last_outcome == TUSB_CAN::Outcome::Done;
 }
 
+AutoResult& Sequence::end_stopped(bool device_found, const std::string& during)
+{
+    r_.stopped = true;
+    if (firmware_blocks_sent_ || project_blocks_sent_) {
+        // Whatever was written may be half an image: only a good update may start it.
+        r_.left_in_bootloader = true;
+        r_.stopped_state = "the device stays in its bootloader";
+    } else if (device_found) {
+        go_to_application();
+        r_.stopped_state = r_.went_to_application
+                               ? "nothing was written; the device was told to start its application"
+                               : "nothing was written; the device did not take the go-to-application and may "
+                                 "wait in its bootloader";
+    } else if (worker_) {
+        r_.stopped_state = "nothing was written; the device was not found yet (one that heard a boot request "
+                           "waits in its bootloader)";
+    } else {
+        r_.stopped_state = "nothing was sent to the device";
+    }
+    notice("Stopped on request" + (during.empty() ? std::string() : " " + during) + ": " + r_.stopped_state);
+    return r_;
+}
+
 AutoResult Sequence::run()
 {
     const int F0 = rq_.PFirm ? 1 : 0;
@@ -183,7 +219,9 @@ AutoResult Sequence::run()
     // 1. Connect; the search below reports a port that did not open.
     show(0, F0, P0);
     if (!images_fit()) return r_;
+    if (stopping()) return end_stopped(false, "before the port was opened");
     worker_ = std::make_unique<TUSB_CAN>(rq_.Com_Port, rq_.timing);
+    if (hooks_.stop) worker_->set_stop_request(hooks_.stop);
     if (hooks_.connected) hooks_.connected(*worker_);
     worker_->start();
     wait_connected(*worker_, rq_.timing.open_delay + rq_.timing.connect_pause, pause_);
@@ -194,6 +232,7 @@ AutoResult Sequence::run()
         if (!r_.port_failed) port_failure(w.open_error().empty() ? "the port could not be used" : w.open_error());
         return r_;
     }
+    if (w.last_outcome == TUSB_CAN::Outcome::Stopped) return end_stopped(false, "during the device search");
     if (w.search_result <= 0) {
         show(status::Init_Not_Found, status::Firm_Protection, status::Proj_Protection);
         return r_;
@@ -201,6 +240,7 @@ AutoResult Sequence::run()
 
     // 3. Protection word.
     if (w.read_protection() != 1 || !wait(single_request_limit(rq_.timing))) return r_;
+    if (w.last_outcome == TUSB_CAN::Outcome::Stopped) return end_stopped(true, "before anything was written");
     if (w.fErrorLastCommand || !protection_accepted(w.Protection, rq_.protection_key)) {
         show(status::Init_Protection, status::Firm_Protection, status::Proj_Protection);
         return r_;
@@ -209,6 +249,7 @@ AutoResult Sequence::run()
     // 4.
     show(status::Init_Ok, F0, P0);
     pause_(rq_.timing.step_pause);
+    if (stopping()) return end_stopped(true, "before anything was written");
 
     // 5. Firmware.
     if (rq_.PFirm) {
@@ -216,6 +257,7 @@ AutoResult Sequence::run()
                             [this](const fs::path& found) { return firmware_read_back_name(found, stamp()); });
         if (f < 0) return r_;
         show(1, f, r_.proj);
+        if (r_.stopped) return end_stopped(true, stopped_step_);
     }
 
     // 6. A firmware step that did not end OK skips the project. The device
@@ -223,6 +265,7 @@ AutoResult Sequence::run()
     // sent: after that it may hold half an image, and its bootloader is
     // the safe place to stay until a good update.
     pause_(rq_.timing.step_pause);
+    if (stopping()) return end_stopped(true, "before the configuration was written");
     if (r_.firm != status::Not_Used && r_.firm != status::Ok) {
         if (!firmware_blocks_sent_) {
             go_to_application();
@@ -239,6 +282,7 @@ AutoResult Sequence::run()
                             [this](const fs::path& found) { return project_read_back_name(found, stamp()); });
         if (p < 0) return r_;
         show(1, r_.firm, p);
+        if (r_.stopped) return end_stopped(true, stopped_step_);
     }
 
     // 8.
@@ -260,6 +304,7 @@ ToolExit code_for_step(int code)
 ToolExit auto_exit_code(const AutoResult& r, bool firmware_requested, bool project_requested)
 {
     if (r.image_refused) return ToolExit::Image_Refused;
+    if (r.stopped) return ToolExit::Write_Error;
     if (r.port_failed) return ToolExit::Port_Error;
     if (r.init == status::Init_Not_Found) return ToolExit::Device_Not_Found;
     if (r.init == status::Init_Protection) return ToolExit::Protection_Refused;

@@ -12,6 +12,7 @@
 #include "cantool/boot/worker_wait.h"
 #include "cantool/link/timing.h"
 
+class StopRequest;
 class TUSB_CAN;
 
 // What the automatic sequence is asked to do (from the command line).
@@ -47,12 +48,18 @@ struct AutoHooks {
     // read-back file that could not be written, where a read-back first
     // differs, a device left in its bootloader), in words.
     std::function<void(const std::string& text)> notice;
+    // A stop request (from another thread, or a signal handler) that the
+    // sequence and its worker obey: the running step ends after its current
+    // block and no further step begins. It must outlive the sequence.
+    StopRequest* stop = nullptr;
 };
 
 struct AutoResult {
     int init = 0, firm = 0, proj = 0;    // last codes shown
     bool went_to_application = false;
-    bool left_in_bootloader = false;     // a firmware step failed after blocks were sent
+    bool left_in_bootloader = false;     // an image step failed or was stopped after blocks were sent
+    bool stopped = false;                // a stop request ended the sequence before its end
+    std::string stopped_state;           // then: what the device was left doing, in words
     bool image_refused = false;          // an image was empty or too large: nothing was sent
     std::string mismatch;                // "first difference at …" of a read-back that differs
     bool port_failed = false;
@@ -77,5 +84,6 @@ bool protection_accepted(std::uint32_t word, std::uint32_t key);
 AutoResult Download_Auto(const AutoRequest& request, const AutoHooks& hooks, std::unique_ptr<TUSB_CAN>& worker);
 
 // The exit status for a finished sequence: 0 only when every requested step
-// ended OK; otherwise the first failure in the order of the steps.
+// ended OK; otherwise the first failure in the order of the steps. A stopped
+// sequence gives Write_Error: what was asked was not (all) written.
 ToolExit auto_exit_code(const AutoResult& r, bool firmware_requested, bool project_requested);

@@ -4,6 +4,7 @@
 #include "cantool/boot/read_config.h"
 #include "cantool/link/trace.h"
 #include "cantool/boot/status_lines.h"
+#include "cantool/boot/stop_request.h"
 #include "cantool/boot/timing_options.h"
 #include "cantool/boot/tusb_can.h"
 
@@ -57,7 +58,7 @@ private:
 
 } // namespace
 
-int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostream& err)
+int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostream& err, StopRequest* stop)
 {
     if (!cl.automatic() && !cl.reads_config()) {
         err << "Nothing to do: give FW or PW at their positions, or --read-config (see --help).\n";
@@ -82,7 +83,7 @@ int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostrea
             return static_cast<int>(ToolExit::Usage);
         }
     }
-    if (cl.reads_config()) return run_read_config(cl, timing, trace.get(), out, err);
+    if (cl.reads_config()) return run_read_config(cl, timing, trace.get(), out, err, stop);
     const AutoRequest rq = auto_request_from(cl, timing);
 
     LinePrinter printer(out);
@@ -95,6 +96,16 @@ int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostrea
         if (trace) trace->note(text);
     };
     hooks.connected = [&](TUSB_CAN& w) { w.set_trace(trace.get()); };
+    hooks.stop = stop;
+    bool stop_said = false;
+    hooks.pause = [&](std::chrono::milliseconds d) {
+        plain_pause(d);
+        if (stop_said || !stop || !stop->requested()) return;
+        stop_said = true;
+        err << "Stop requested: ending after the current block\n";
+        err.flush();
+        if (trace) trace->note("stop requested");
+    };
 
     std::unique_ptr<TUSB_CAN> worker;
     const AutoResult r = Download_Auto(rq, hooks, worker);

@@ -54,6 +54,11 @@ private:
             r_.error = r_.last.error;
             return false;
         }
+        if (r_.last.outcome == RequestOutcome::Stopped) {
+            r_.stopped = true;
+            r_.error = r_.last.error;
+            return false;
+        }
         if (!r_.last.ok()) {
             r_.error = r_.last.error.empty() ? "the device did not take the request" : r_.last.error;
             return false;
@@ -61,6 +66,14 @@ private:
         return true;
     }
     void write_read_back_file(const std::vector<std::uint8_t>& bytes);
+    // Between phases: a stop request made while the last one ended.
+    bool stop_requested()
+    {
+        if (!w_.stop_requested()) return false;
+        r_.stopped = true;
+        r_.error = "between two phases";
+        return true;
+    }
 
     TUSB_CAN& w_;
     const ImageStepOptions& o_;
@@ -89,6 +102,7 @@ ImageStepResult Step::run(const std::vector<std::uint8_t>& image, std::uint8_t s
     }
     r_.blocks_sent = true;
     if (!wait(stall_limit(w_.timing()))) return r_;
+    if (stop_requested()) return r_;
 
     if (o_.with_record || o_.read_back) pause_(o_.pause_after_write);
     if (o_.with_record) {
@@ -101,6 +115,7 @@ ImageStepResult Step::run(const std::vector<std::uint8_t>& image, std::uint8_t s
         }
         for (int i = 0; i < o_.record_pauses; ++i) pause_(o_.record_pause);
         if (!wait(single_request_limit(w_.timing()))) return r_;
+        if (stop_requested()) return r_;
     }
     if (!o_.read_back) {
         r_.ok = true;

@@ -50,6 +50,7 @@ struct ImageStepResult {
     ImagePhase phase = ImagePhase::Writing;          // where it ended
     bool blocks_sent = false;                        // a block went to the device: it may hold part of the image
     bool port_failed = false;                        // the line failed, or the worker outlived its bound
+    bool stopped = false;                            // a stop request ended it (after a whole block)
     std::string error;                               // words for a failure
     std::optional<Mismatch> difference;              // phase Comparing, !ok
     std::string read_back_file_error;                // path and the system's words; the step went on
@@ -59,6 +60,7 @@ struct ImageStepResult {
 // Runs the step on a connected worker with the device in its bootloader,
 // waiting through `pause` (a window keeps answering meanwhile). The image
 // must fit its section (image_refusal); one that does not is refused here
-// without anything sent.
+// without anything sent. A stop request made of the worker ends the step
+// after the current block; no further phase begins.
 ImageStepResult run_image_step(TUSB_CAN& worker, const std::vector<std::uint8_t>& image, std::uint8_t section,
                                const ImageStepOptions& options, const PauseFn& pause);

@@ -22,10 +22,11 @@ int code(ToolExit e)
 } // namespace
 
 int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trace, std::ostream& out,
-                    std::ostream& err)
+                    std::ostream& err, StopRequest* stop)
 {
     TUSB_CAN w(cl.Com_Port, timing);
     w.set_trace(trace);
+    w.set_stop_request(stop);
     w.start();
     wait_connected(w, timing.open_delay + timing.connect_pause, plain_pause);
     if (w.res_connessione() != 1) {
@@ -40,6 +41,19 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
 
     if (w.start_search(cl.CAN_Baud) != 1 || !wait_worker(w, search_limit(timing), plain_pause) || failed_on_line())
         return code(ToolExit::Port_Error);
+    auto stopped = [&](const char* during, bool found) {
+        if (w.last_outcome != TUSB_CAN::Outcome::Stopped) return false;
+        err << "Stopped on request " << during << ": nothing was written; ";
+        if (!found)
+            err << "the device was not found yet (one that heard a boot request waits in its bootloader)\n";
+        else if (w.start_go_to_app() == 1 && wait_worker(w, single_request_limit(timing), plain_pause) &&
+                 w.last_outcome == TUSB_CAN::Outcome::Done)
+            err << "the device was told to start its application\n";
+        else
+            err << "the device did not take the go-to-application and may wait in its bootloader\n";
+        return true;
+    };
+    if (stopped("during the device search", false)) return code(ToolExit::Write_Error);
     if (w.search_result <= 0) {
         err << "Device not found\n";
         return code(ToolExit::Device_Not_Found);
@@ -48,6 +62,7 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
 
     if (w.read_protection() != 1 || !wait_worker(w, single_request_limit(timing), plain_pause) || failed_on_line())
         return code(ToolExit::Port_Error);
+    if (stopped("before the configuration was read", true)) return code(ToolExit::Write_Error);
     if (w.fErrorLastCommand || !protection_accepted(w.Protection, cl.options.protection_key)) {
         err << "Protection word refused" << (w.fErrorLastCommand ? "" : ": " + hex_upper(w.Protection, 8)) << '\n';
         return code(ToolExit::Protection_Refused);
@@ -56,6 +71,7 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
     if (w.read_mem_prg(1, static_cast<int>(device_map::Config_Size)) != 1 ||
         !wait_worker(w, stall_limit(timing), plain_pause) || failed_on_line())
         return code(ToolExit::Port_Error);
+    if (stopped("while the configuration was read", true)) return code(ToolExit::Write_Error);
     const RequestResult r = w.result();
     if (!r.ok() || r.bytes.size() < device_map::Config_Size) {
         err << "Configuration could not be read: " << r.error << '\n';

@@ -15,6 +15,7 @@ enum class RequestOutcome {
     PortError,        // the serial line failed (or never opened); see error
     FileError,        // kept for callers that write files; the worker writes none
     Cancelled,        // the worker was stopped during the request
+    Stopped,          // a stop request ended it after its current block (or before its first)
 };
 
 struct RequestResult {

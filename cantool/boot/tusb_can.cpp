@@ -42,6 +42,12 @@ void TUSB_CAN::set_trace(Trace* trace)
     if (!thread_.joinable()) trace_ = trace;
 }
 
+void TUSB_CAN::set_stop_request(StopRequest* stop)
+{
+    std::lock_guard lock(request_mutex_);
+    if (!thread_.joinable()) stop_ = stop ? stop : &own_stop_;
+}
+
 void TUSB_CAN::start()
 {
     std::lock_guard lock(request_mutex_);
@@ -182,8 +188,8 @@ void TUSB_CAN::finish(Outcome outcome, std::string error)
     running_.error = std::move(error);
     running_.commands_done = nciclo.load();
     if (trace_) {
-        static const char* const kWords[] = {"none", "done", "no good answer", "gave up after retries",
-                                             "port error", "file error", "cancelled"};
+        static const char* const kWords[] = {"none",       "done",       "no good answer", "gave up after retries",
+                                             "port error", "file error", "cancelled",      "stopped"};
         std::string line = "end: " + std::string(kWords[static_cast<int>(outcome)]);
         if (!running_.error.empty()) line += ": " + running_.error;
         line += " (" + std::to_string(running_.commands_done) + " commands, " + std::to_string(running_.retries) +
@@ -229,18 +235,30 @@ void TUSB_CAN::run_request(Session& s, int state)
         return;
     }
     if (next_ == 0 && failures_in_row_ == 0 && trace_) trace_->note("request: " + describe(state));
+    // Between two blocks (or before the first): the place a stop request takes effect.
+    if (state != kGoToApp && stop_->requested()) {
+        finish_stopped(state);
+        return;
+    }
     try {
         switch (state) {
         case kBlockRead:
         case kRead16: command_step(s, false); break;
         case kBlockWrite:
         case kInternalWrite: command_step(s, true); break;
-        case kSearch:
+        case kSearch: {
+            // Nothing is written in a search: it may end at any pause.
+            s.link->set_interrupt(&stop_->flag());
+            struct Restore {
+                ConverterLink& link;
+                ~Restore() { link.set_interrupt(nullptr); }
+            } restore{*s.link};
             search_result = s.boot->Search_Slave(job_.baud);
             running_.search_index = search_result;
             running_.stray_reports = s.link->stray_reports();
             finish(Outcome::Done);
             break;
+        }
         case kGoToApp:
             s.boot->GO_TO_APP();
             running_.stray_reports = s.link->stray_reports();
@@ -254,9 +272,24 @@ void TUSB_CAN::run_request(Session& s, int state)
         running_.stray_reports = s.link->stray_reports();
         finish(Outcome::PortError, e.what());
     } catch (const LinkCancelled&) {
+        if (!terminate_.load() && stop_->requested()) {
+            finish_stopped(state);
+            return;
+        }
         fErrorLastCommand.store(1);
         finish(Outcome::Cancelled, "the connection was closed");
     }
+}
+
+void TUSB_CAN::finish_stopped(int state)
+{
+    fErrorLastCommand.store(1);
+    std::string when = "before its command was sent";
+    if (job_.transfer)
+        when = "after " + std::to_string(next_) + " of " + std::to_string(job_.commands) + " blocks";
+    else if (state == kSearch)
+        when = "during the device search";
+    finish(Outcome::Stopped, when);
 }
 
 // One command of the running request: sent, its answer awaited, and on a

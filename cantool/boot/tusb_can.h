@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cantool/boot/requests.h"
+#include "cantool/boot/stop_request.h"
 #include "cantool/link/link_clock.h"
 #include "cantool/link/serial_port.h"
 #include "cantool/link/timing.h"
@@ -45,8 +46,13 @@ class Trace;
 // Every command (a block, the protection read, the record write, any
 // internal write) is sent again after a failed answer, up to
 // block_retry_limit times in a row; then the request ends with
-// fErrorLastCommand = 1 and the result says why. A port I/O error or a stop
-// ends it at once.
+// fErrorLastCommand = 1 and the result says why. A port I/O error or stop()
+// ends it at once. A stop request (request_stop(), or the StopRequest handed
+// in) ends it after its current block, as Stopped: a transfer between two
+// blocks, a search at its next pause (nothing is written there). Every
+// request but go-to-application posted while the request stands ends as
+// Stopped before its first command; go-to-application is the caller's
+// choice after a stop that wrote nothing.
 //
 // The described field names stay as a thin layer: `stato`, `indice_memoria*`,
 // `nciclo`, `fErrorLastCommand` (atomics, readable at any time), and
@@ -82,6 +88,10 @@ public:
     // --- Before start() ----------------------------------------------------
     void set_observer(WorkerObserver observer);
     void set_trace(Trace* trace);            // every line and request; the trace outlives the worker
+    // The stop request this worker obeys (it outlives the worker); without
+    // one, the worker's own. Lets a caller stop a worker it cannot reach
+    // (one the automatic sequence makes on another thread).
+    void set_stop_request(StopRequest* stop);
 
     // --- Connection -------------------------------------------------------
     void start();                        // starts the thread (init_USB runs there)
@@ -92,6 +102,11 @@ public:
     // Tells the worker to end (a request in progress ends as Cancelled at its
     // next pause or poll), joins it and closes the port. Idempotent.
     void stop();
+    // Asks the running request to end after its current block; thread-safe.
+    // It stands until clear_stop_request() (or the StopRequest's clear()).
+    void request_stop() { stop_->request(); }
+    bool stop_requested() const { return stop_->requested(); }
+    void clear_stop_request() { stop_->clear(); }
 
     // --- Requests ---------------------------------------------------------
     int write_mem_prg(std::uint8_t section, std::vector<std::uint8_t> image); // image into section 0–3
@@ -173,6 +188,7 @@ private:
     void run_request(Session& s, int state);
     void command_step(Session& s, bool write);
     void finish(Outcome outcome, std::string error = {});
+    void finish_stopped(int state);
     void read16_results();
     bool can_post() const;
     int post(int state, Job job);
@@ -190,6 +206,8 @@ private:
     std::atomic<bool> open_tried_{false};
     std::atomic<bool> terminate_{false};
     std::atomic<bool> serving_{false};
+    StopRequest own_stop_;
+    StopRequest* stop_ = &own_stop_;       // set before start() only
     std::string open_error_;               // written before open_tried_ (release)
     int open_error_code_ = 0;
 

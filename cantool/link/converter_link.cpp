@@ -15,6 +15,7 @@ ConverterLink::ConverterLink(SerialPort& port, const Timing& timing, const std::
 void ConverterLink::check_cancel() const
 {
     if (cancel_ && cancel_->load(std::memory_order_acquire)) throw LinkCancelled();
+    if (interrupt_ && interrupt_->load(std::memory_order_acquire)) throw LinkCancelled();
 }
 
 void ConverterLink::pause(std::chrono::microseconds duration)

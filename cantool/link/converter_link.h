@@ -75,6 +75,10 @@ public:
 
     // Pauses, ending early with LinkCancelled when the owner asks to stop.
     void pause(std::chrono::microseconds duration);
+    // A second flag that ends pauses and waits as the cancel flag does, for
+    // as long as it is set here (a search that may be stopped at any pause);
+    // nullptr takes it away.
+    void set_interrupt(const std::atomic<bool>* interrupt) { interrupt_ = interrupt; }
 
 private:
     void check_cancel() const;
@@ -82,6 +86,7 @@ private:
     SerialPort& port_;
     Timing timing_;
     const std::atomic<bool>* cancel_;
+    const std::atomic<bool>* interrupt_ = nullptr;
     LinkClock& clock_;
     Trace* trace_ = nullptr;
     long stray_reports_ = 0;
