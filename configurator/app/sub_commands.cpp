@@ -1,5 +1,6 @@
 #include "configurator/app/command_line.h"
 
+#include "configurator/app/edit_commands.h"
 #include "configurator/app/program_folder.h"
 #include "configurator/app/project_check.h"
 #include "configurator/datamap/ui/report_files.h"
@@ -161,6 +162,33 @@ constexpr SubCommand kSubCommands[] = {
      "holds values no project compiles to, is refused unless --force is given.\n"
      "The project folder appears complete or not at all.",
      false, run_import, {"force"}},
+    {"set", "PROJECT_DIR NAME=VALUE...", 2, 32,
+     "Set communication settings in ParGen.xml; NAME is an element of the file\n"
+     "(NMEA2000_BAUDRATE: 0-8 or 250K; NMEA2000_TIMEOUT; NMEA2000_PEER_TO_PEER: 1/0;\n"
+     "NMEA2000_ID_DEV; PROFIBUS_SLAVE_ID_DEV; PROFIBUS_SLAVE_BAUDRATE: 0;\n"
+     "PROFIBUS_SLAVE_MODULE: 1/0), checked as the settings window checks them.\n"
+     "Written atomically, then the project is checked and the result printed.",
+     true, run_set},
+    {"rx", "add|remove|list PROJECT_DIR [ATTRIBUTE=VALUE...|ROW]", 2, 32,
+     "The receive list: add a row (rx add PROJECT_DIR PGN=127250 SourceAddress=1\n"
+     "FastPacket=Y ...; attributes as in Receive_NMEA_2000_Frames.xml), remove row\n"
+     "ROW (rx remove PROJECT_DIR 2), or print the rows (rx list PROJECT_DIR). The\n"
+     "list must pass the receive window's check; written atomically, then checked.",
+     false, run_rx},
+    {"tx", "add|remove|list PROJECT_DIR [ATTRIBUTE=VALUE...|ROW]", 2, 32,
+     "The transmit list, as rx (tx add PROJECT_DIR Priority=2 PGN=127488 OnTimer=Y\n"
+     "OnTimer_Time=100 ...). SourceAddress defaults to the converter's NMEA2000_ID_DEV.",
+     false, run_tx},
+    {"export-lists", "PROJECT_DIR FILE.csv", 2, 2,
+     "Write both frame lists as one comma-separated table: a header row, then one\n"
+     "row per frame whose List column says receive or transmit.",
+     true, run_export_lists},
+    {"import-lists", "PROJECT_DIR FILE.csv", 2, 2,
+     "Replace both frame lists with the rows of such a table (UTF-8, a BOM is\n"
+     "skipped; commas; every column present). Each list must pass its window's\n"
+     "check; any bad row refuses the whole file, naming its row and column, and\n"
+     "nothing is written. Then the project is checked and the result printed.",
+     true, run_import_lists},
 };
 
 } // namespace
