@@ -65,7 +65,10 @@ function(orch_gtests name)
   target_compile_definitions(${name} PRIVATE ORCH_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                              ORCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Plain case names: a dump of the parameter bytes helps nobody reading the log.
-  gtest_discover_tests(${name} NO_PRETTY_VALUES PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
+  # The update tool remembers the bit rate found per port in the user's
+  # configuration folder: the tests keep theirs in the build tree.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES PROPERTIES LABELS ${A_LABEL}
+                       ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config-home" DISCOVERY_TIMEOUT 60)
   orch_label_target(${A_LABEL} ${name})
 endfunction()
 

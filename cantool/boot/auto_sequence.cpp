@@ -2,7 +2,9 @@
 
 #include "cantool/boot/device_map.h"
 #include "cantool/boot/image_step.h"
+#include "cantool/boot/rate_memory.h"
 #include "cantool/boot/read_back_names.h"
+#include "cantool/boot/search_order.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/stop_request.h"
 #include "cantool/boot/tusb_can.h"
@@ -29,6 +31,8 @@ AutoRequest auto_request_from(const ToolCommandLine& cl, const Timing& timing)
     rq.Firm_File = cl.Firm_File;
     rq.Proj_File = cl.Proj_File;
     rq.protection_key = cl.options.protection_key;
+    rq.try_first = cl.options.try_first;
+    rq.rate_memory = RateMemory::default_file();
     rq.timing = timing;
     return rq;
 }
@@ -228,11 +232,19 @@ AutoResult Sequence::run()
     TUSB_CAN& w = *worker_;
 
     // 2. Find the device.
-    if (w.start_search(rq_.CAN_Baud) != 1 || !wait(search_limit(rq_.timing))) {
+    const RateMemory memory(rq_.rate_memory);
+    std::vector<int> order;
+    if (rq_.CAN_Baud == 0) order = search_order(rq_.try_first, memory.recall(rq_.Com_Port));
+    if (w.start_search(rq_.CAN_Baud, order) != 1 || !wait(search_limit(rq_.timing))) {
         if (!r_.port_failed) port_failure(w.open_error().empty() ? "the port could not be used" : w.open_error());
         return r_;
     }
     if (w.last_outcome == TUSB_CAN::Outcome::Stopped) return end_stopped(false, "during the device search");
+    r_.search_index = w.search_result;
+    if (w.search_result > 0) {
+        if (hooks_.found) hooks_.found(w.search_result);
+        memory.remember(rq_.Com_Port, w.search_result); // not a device found in its bootloader
+    }
     if (w.search_result <= 0) {
         show(status::Init_Not_Found, status::Firm_Protection, status::Proj_Protection);
         return r_;

@@ -23,6 +23,11 @@ struct AutoRequest {
     std::filesystem::path Firm_File;
     std::filesystem::path Proj_File;
     std::uint32_t protection_key = 0;   // accepted besides 0
+    // A search (CAN_Baud 0) tries this bit-rate index first, then the one
+    // remembered in rate_memory for the port (empty path: none), see
+    // search_order.h; the rate found is remembered there.
+    std::optional<int> try_first;
+    std::filesystem::path rate_memory;
     Timing timing;
 };
 
@@ -41,6 +46,9 @@ struct AutoHooks {
     std::function<void(const std::string& text)> port_error;
     // Time stamp of the read-back names. Empty: now.
     std::function<std::string()> stamp;
+    // The device was found: the search's index (Found_In_Bootloader when it
+    // was in its bootloader already); search_words() says it.
+    std::function<void(int search_index)> found;
     // The worker was created (before it starts: set its observer and trace
     // here); the caller may keep it for later.
     std::function<void(TUSB_CAN& worker)> connected;
@@ -57,6 +65,7 @@ struct AutoHooks {
 struct AutoResult {
     int init = 0, firm = 0, proj = 0;    // last codes shown
     bool went_to_application = false;
+    int search_index = -1;               // as RequestResult::search_index
     bool left_in_bootloader = false;     // an image step failed or was stopped after blocks were sent
     bool stopped = false;                // a stop request ended the sequence before its end
     std::string stopped_state;           // then: what the device was left doing, in words

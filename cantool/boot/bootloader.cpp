@@ -5,6 +5,7 @@
 
 #include "cantool/boot/answers.h"
 #include "cantool/boot/pace.h"
+#include "cantool/boot/requests.h"
 #include "cantool/link/converter_text.h"
 
 void Bootloader::Send_CAN_Frames(std::size_t Num_Byte)
@@ -126,16 +127,40 @@ bool Bootloader::boot_try(Timing::ms pause_after_request)
     return false;
 }
 
-int Bootloader::Search_Slave(int baud)
+bool Bootloader::already_in_bootloader()
+{
+    const Timing& t = link_.timing();
+    link_.Send_Frame(baudrate_line(1000000));
+    link_.pause(t.baud_change_pause);
+    set_fixed_command("00000000500000");
+    Send_CAN_Frames(14);
+    const int polls = std::max(1, static_cast<int>(t.boot_probe_wait / std::max(t.poll_pause, Timing::ms{1})));
+    return is_in_boot_answer(link_.answer_wait(boot_answer_complete, 0, polls, polls, t.settle_buffer));
+}
+
+int Bootloader::Search_Slave(int baud, const std::vector<int>& order)
 {
     const Timing& t = link_.timing();
     link_.setup_converter(baud);
+    // A rate is named only when the device answered a boot request sent at
+    // it; a bootloader that listens already would answer at any rate. (An
+    // index that is not a number is "not found" whatever answers.)
+    const bool probe = t.boot_probe_wait.count() > 0 && baud >= 0;
+    if (probe && already_in_bootloader()) return Found_In_Bootloader;
     if (baud != 0) {
         if (on_search_try) on_search_try(baud, 1, 1);
+        if (probe) {
+            link_.Send_Frame(baudrate_line(baud_rate_for_index(baud)));
+            link_.pause(t.baud_change_pause);
+        }
         return boot_try(t.boot_request_pause_single) ? baud : -1;
     }
-    for (int i = 3; i <= 11; ++i) {
-        if (on_search_try) on_search_try(i, i - 2, 9);
+    static const std::vector<int> todays_order = {3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const std::vector<int>& indices = order.empty() ? todays_order : order;
+    const int n = static_cast<int>(indices.size());
+    for (int k = 0; k < n; ++k) {
+        const int i = indices[static_cast<std::size_t>(k)];
+        if (on_search_try) on_search_try(i, k + 1, n);
         link_.Send_Frame(baudrate_line(baud_rate_for_index(i)));
         link_.pause(t.baud_change_pause);
         if (boot_try(t.boot_request_pause_search)) return i;

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cantool/boot/command_text.h"
+#include "cantool/boot/requests.h"
 #include "cantool/link/converter_link.h"
 
 class Pace;
@@ -50,9 +52,11 @@ public:
     bool Wait_Responce_Write_CMD();
 
     // Sets the converter up, asks the device into its bootloader and checks
-    // that it answers. baud is a bit-rate index; 0 searches indices 3 … 11.
-    // Returns the index at which the device answered, or -1.
-    int Search_Slave(int baud);
+    // that it answers. baud is a bit-rate index; 0 searches the indices of
+    // `order` (empty: 3 … 11, today's order). Returns the index whose boot
+    // request the device answered, -1, or Found_In_Bootloader (requests.h)
+    // when it answered the in-boot query asked before any boot request.
+    int Search_Slave(int baud, const std::vector<int>& order = {});
     // Tells the bootloader to start the application; no answer is awaited.
     void GO_TO_APP();
 
@@ -61,6 +65,9 @@ private:
     // Dummy frames, boot request, switch to 1 Mbit/s, in-boot query (sent
     // again, within the same time, while no in-boot answer came).
     bool boot_try(Timing::ms pause_after_request);
+    // The in-boot query at 1 Mbit/s before any boot request, answered within
+    // boot_probe_wait: the bootloader is listening already.
+    bool already_in_bootloader();
 
     std::string collect(const ConverterLink::Completion& complete);
 

@@ -2,6 +2,7 @@
 
 #include "cantool/boot/exit_codes.h"
 #include "cantool/boot/pace.h"
+#include "cantool/boot/search_order.h"
 #include "cantool/boot/timing_options.h"
 
 #include <algorithm>
@@ -73,6 +74,22 @@ void read_option(const std::vector<std::string>& args, std::size_t& i, ToolOptio
             o.errors.push_back("--pace needs described, adaptive or a gap in microseconds from 0 to 1000000" +
                                (value ? ": " + *value : std::string()));
         else o.pace = *value;
+        return;
+    }
+    if (option_value(args, i, "--try-first", value)) {
+        std::uint32_t rate = 0;
+        const bool number = value && !value->empty() &&
+                            std::from_chars(value->data(), value->data() + value->size(), rate).ptr ==
+                                value->data() + value->size();
+        if (!number) {
+            o.errors.push_back("--try-first needs a bit rate in bit/s, e.g. 250000" +
+                               (value ? ": " + *value : std::string()));
+        } else if (const auto index = rate_index_of(rate)) {
+            o.try_first = *index;
+        } else {
+            o.errors.push_back("--try-first " + *value + ": the converter cannot be set to this bit rate; it can be set to " +
+                               settable_rates_text() + " bit/s");
+        }
         return;
     }
     for (const auto& [name, field] : {std::pair{"--trace", &ToolOptions::trace_file},
@@ -174,6 +191,9 @@ std::string command_line_help()
          "                          gap between the frame lines of a command: described (default,\n"
          "                          10 ms), adaptive (from one CAN frame time, widened by refused,\n"
          "                          missing or late answers), or a fixed gap (0 to 1000000 us)\n"
+         "  --try-first BITRATE     when BAUD is 0: try this bit rate (bit/s, e.g. 250000) first; then\n"
+         "                          the rate last found on this port, 250000, and the others from\n"
+         "                          20000 up (without either: 20000 up to 1000000)\n"
          "  --trace FILE            write every line sent and received (microsecond stamps) and\n"
          "                          every request with its outcome to FILE\n"
          "  --read-config OUT.bin   with --no-window PORT BAUD: find the device, read its 4096-byte\n"

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ struct ToolOptions {
     std::string pace;                                     // --pace: described, adaptive or microseconds
     std::string trace_file;                               // --trace FILE
     std::string read_config;                              // --read-config OUT.bin
+    std::optional<int> try_first;                         // --try-first BITRATE, as its bit-rate index
     std::vector<std::string> errors;                      // unknown options, bad values
 };
 

@@ -3,6 +3,7 @@
 #include "cantool/boot/auto_sequence.h"
 #include "cantool/boot/read_config.h"
 #include "cantool/link/trace.h"
+#include "cantool/boot/search_order.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/stop_request.h"
 #include "cantool/boot/timing_options.h"
@@ -97,6 +98,12 @@ int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostrea
     };
     hooks.connected = [&](TUSB_CAN& w) { w.set_trace(trace.get()); };
     hooks.stop = stop;
+    hooks.found = [&](int search_index) {
+        std::string words = search_words(search_index);
+        words[0] = 'D';
+        out << words << '\n';
+        out.flush();
+    };
     bool stop_said = false;
     hooks.pause = [&](std::chrono::milliseconds d) {
         plain_pause(d);

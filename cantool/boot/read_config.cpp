@@ -3,6 +3,8 @@
 #include "cantool/boot/auto_sequence.h"
 #include "cantool/boot/device_map.h"
 #include "cantool/boot/exit_codes.h"
+#include "cantool/boot/rate_memory.h"
+#include "cantool/boot/search_order.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
 #include "cantool/boot/worker_wait.h"
@@ -39,7 +41,11 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
         return true;
     };
 
-    if (w.start_search(cl.CAN_Baud) != 1 || !wait_worker(w, search_limit(timing), plain_pause) || failed_on_line())
+    const RateMemory memory(RateMemory::default_file());
+    std::vector<int> order;
+    if (cl.CAN_Baud == 0) order = search_order(cl.options.try_first, memory.recall(cl.Com_Port));
+    if (w.start_search(cl.CAN_Baud, order) != 1 || !wait_worker(w, search_limit(timing), plain_pause) ||
+        failed_on_line())
         return code(ToolExit::Port_Error);
     auto stopped = [&](const char* during, bool found) {
         if (w.last_outcome != TUSB_CAN::Outcome::Stopped) return false;
@@ -58,7 +64,10 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
         err << "Device not found\n";
         return code(ToolExit::Device_Not_Found);
     }
-    out << "Device found (@ " << STR_Baudrate(w.search_result) << ")\n";
+    std::string found = search_words(w.search_result);
+    found[0] = 'D';
+    out << found << '\n';
+    memory.remember(cl.Com_Port, w.search_result);
 
     if (w.read_protection() != 1 || !wait_worker(w, single_request_limit(timing), plain_pause) || failed_on_line())
         return code(ToolExit::Port_Error);

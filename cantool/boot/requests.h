@@ -7,6 +7,12 @@
 
 // What a request of the worker gives back, and what it tells while it runs.
 
+// The search's answer for a device that answered before any boot request was
+// sent: it was already in its bootloader (a stopped or failed update left it
+// there), at a bit rate the search did not learn. Past every bit-rate index,
+// so that "found" stays "greater than 0".
+inline constexpr int Found_In_Bootloader = 12;
+
 enum class RequestOutcome {
     None,             // nothing finished yet
     Done,             // the request did what it was asked
@@ -22,7 +28,8 @@ struct RequestResult {
     RequestOutcome outcome = RequestOutcome::None;
     std::string error;                 // the system's words, or which block failed
     std::vector<std::uint8_t> bytes;   // what a read brought back (whole blocks)
-    int search_index = -1;             // the bit-rate index that answered, or -1
+    int search_index = -1;             // the bit-rate index whose boot request was answered,
+                                       // Found_In_Bootloader, or -1 (not found)
     std::uint32_t first_address = 0;   // of the request
     std::uint32_t end_address = 0;     // first address + byte count
     std::uint32_t byte_sum = 0;        // of the bytes written (the image)
@@ -32,6 +39,8 @@ struct RequestResult {
     std::string pace;                  // the pace at the end of the request, in words
 
     bool ok() const { return outcome == RequestOutcome::Done; }
+    bool device_found() const { return search_index > 0; }
+    bool found_in_bootloader() const { return search_index == Found_In_Bootloader; }
 };
 
 // Progress of the running request.

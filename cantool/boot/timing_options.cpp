@@ -52,6 +52,7 @@ const std::map<std::string, Setter>& setters()
         {"answer_bound_factor", int_field(&Timing::answer_bound_factor)},
         {"answer_bound_floor", ms_field(&Timing::answer_bound_floor)},
         {"boot_query_tries", int_field(&Timing::boot_query_tries)},
+        {"boot_probe_wait", ms_field(&Timing::boot_probe_wait)},
         {"verify_rereads", int_field(&Timing::verify_rereads)},
         {"wait_slack", ms_field(&Timing::wait_slack)},
     };

@@ -5,6 +5,7 @@
 #include "cantool/boot/bootloader.h"
 #include "cantool/boot/device_map.h"
 #include "cantool/boot/pace.h"
+#include "cantool/boot/search_order.h"
 #include "cantool/boot/worker_wait.h"
 #include "cantool/link/converter_link.h"
 #include "cantool/link/converter_text.h"
@@ -221,7 +222,11 @@ std::string TUSB_CAN::describe(int state) const
     case kBlockRead: return "read " + std::to_string(job_.keep) + " bytes" + at;
     case kRead16: return "read 16 bytes" + at;
     case kInternalWrite: return "write " + std::to_string(job_.chunk) + " bytes, command " + hex_upper(job_.code, 2) + at;
-    case kSearch: return "search at bit-rate index " + std::to_string(job_.baud);
+    case kSearch: {
+        std::string order;
+        for (int i : job_.order) order += " " + std::to_string(i);
+        return "search at bit-rate index " + std::to_string(job_.baud) + (order.empty() ? "" : ", order" + order);
+    }
     case kGoToApp: return "go to application";
     default: return "request " + std::to_string(state);
     }
@@ -253,8 +258,9 @@ void TUSB_CAN::run_request(Session& s, int state)
                 ConverterLink& link;
                 ~Restore() { link.set_interrupt(nullptr); }
             } restore{*s.link};
-            search_result = s.boot->Search_Slave(job_.baud);
+            search_result = s.boot->Search_Slave(job_.baud, job_.order);
             running_.search_index = search_result;
+            if (trace_) trace_->note("search: " + search_words(search_result));
             running_.stray_reports = s.link->stray_reports();
             finish(Outcome::Done);
             break;

@@ -122,7 +122,9 @@ public:
     // (0x78000 + offset), 1 = project area (0x67800 + offset), 2 = firmware
     // record at 0x78100 + offset, filled here from the last write.
     int Write_Internal_Data(int NByte, int offset, int Type_data);
-    int start_search(int baud);                        // 0 = indices 3 … 11
+    // baud 0 searches the indices of `order` (empty: 3 … 11, see
+    // search_order.h); result().search_index may be Found_In_Bootloader.
+    int start_search(int baud, std::vector<int> order = {});
     int start_go_to_app();
 
     // Posts and waits, for callers without a window. A port error is
@@ -179,6 +181,7 @@ private:
         std::size_t keep = 0;              // reads: bytes to hand back
         bool transfer = false;             // a block transfer (RetriesExhausted, progress)
         int baud = 0;
+        std::vector<int> order;            // search: the indices to try, in order
         std::uint32_t end = 0;             // first address + byte count
         std::uint32_t byte_sum = 0;        // writes: of the image
     };

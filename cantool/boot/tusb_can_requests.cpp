@@ -167,13 +167,14 @@ int TUSB_CAN::Write_Internal_Data(int NByte, int offset, int Type_data)
     return write_internal(first + static_cast<std::uint32_t>(offset), command, std::move(data));
 }
 
-int TUSB_CAN::start_search(int baud)
+int TUSB_CAN::start_search(int baud, std::vector<int> order)
 {
     std::lock_guard lock(request_mutex_);
     if (!can_post()) return -1;
     search_result = -1;
     Job job;
     job.baud = baud;
+    job.order = std::move(order);
     return post(kSearch, std::move(job));
 }
 

@@ -26,14 +26,6 @@ LinkError system_error(const std::string& what, int err)
     return LinkError(system_words(what, err), err);
 }
 
-std::string device_path(std::string name)
-{
-    // A name in the Windows device form ("\\.\ttyUSB0") means the bare name here.
-    if (name.rfind("\\\\.\\", 0) == 0) name.erase(0, 4);
-    if (!name.empty() && name.front() == '/') return name;
-    return "/dev/" + name;
-}
-
 class PosixSerialPort final : public SerialPort {
 public:
     PosixSerialPort(const std::string& name, const Timing& timing)
@@ -210,4 +202,13 @@ private:
 std::unique_ptr<SerialPort> open_serial_port(const std::string& name, const Timing& timing)
 {
     return std::make_unique<PosixSerialPort>(name, timing);
+}
+
+std::string device_path(const std::string& port)
+{
+    std::string name = port;
+    // A name in the Windows device form ("\\.\ttyUSB0") means the bare name here.
+    if (name.rfind("\\\\.\\", 0) == 0) name.erase(0, 4);
+    if (!name.empty() && name.front() == '/') return name;
+    return "/dev/" + name;
 }

@@ -42,6 +42,10 @@ public:
     virtual void discard_output() = 0;
 };
 
+// The device path of a port name on this system: on POSIX an absolute path
+// as it stands, a bare name "X" as "/dev/X", the Windows form "\\.\X" as "/dev/X".
+std::string device_path(const std::string& name);
+
 // Opens the port the way this system names it (on POSIX: an absolute path
 // as it stands, a bare name "X" as "/dev/X"), with the converter's settings:
 // 3,000,000 bit/s where the device supports it, 8N1, no flow control, and the

@@ -46,6 +46,10 @@ struct Timing {
     // The in-boot query is sent up to this many times within one settle
     // wait's time, so one lost query or answer does not lose a bit rate.
     int boot_query_tries = 3;
+    // Before the first boot request the search asks whether the bootloader
+    // already listens (a stopped or failed update left it there), and waits
+    // this long for its answer; 0 leaves the question out.
+    ms boot_probe_wait{250};
 
     // Reply waits: one poll every poll_pause.
     ms poll_pause{10};
@@ -86,6 +90,7 @@ struct Timing {
         t.boot_request_pause_single = ms{5};
         t.boot_request_pause_search = ms{3};
         t.boot_start_pause = ms{5};
+        t.boot_probe_wait = ms{150};
         t.open_delay = ms{1};
         t.read_failure_pause = ms{1};
         t.poll_pause = ms{2};

@@ -81,11 +81,6 @@ struct RequestEnd {
     }
 };
 
-std::string device_path(const std::string& port)
-{
-    return !port.empty() && port.front() == '/' ? port : "/dev/" + port;
-}
-
 } // namespace
 
 bool TFMain::lost_on_line(const std::optional<QString>& why)

@@ -39,8 +39,9 @@ TEST_F(WorkerDevsimSearch, NoDeviceAnswersAfterNineTries)
     // Nine tries: each sends three dummy frames, the boot request, and the
     // in-boot query (three frames) as often as the settle time allows.
     const auto c = counters();
-    EXPECT_EQ(c.at("setup_lines"), 6 + 2 * 9);
-    EXPECT_EQ(c.at("frames_sent") + c.at("frames_not_sent"), 9 * (3 + 1 + 3 * w->timing().boot_query_tries));
+    // Before them, the in-boot query at 1 Mbit/s: no bootloader listens yet.
+    EXPECT_EQ(c.at("setup_lines"), 6 + 1 + 2 * 9);
+    EXPECT_EQ(c.at("frames_sent") + c.at("frames_not_sent"), 3 + 9 * (3 + 1 + 3 * w->timing().boot_query_tries));
 }
 
 // The pause after the switch to 1 Mbit/s is what lets a restarting
@@ -49,10 +50,14 @@ TEST_F(WorkerDevsimSearch, NoDeviceAnswersAfterNineTries)
 TEST_F(WorkerDevsimSearch, WaitsForTheBootloaderToStart)
 {
     start_devsim({"--boot-start-ms", "150"});
+    // Without the query before the boot request: here the first boot request
+    // already started the bootloader, which would answer it at once.
     Timing patient = e2e_timing();
+    patient.boot_probe_wait = std::chrono::milliseconds(0);
     patient.boot_start_pause = std::chrono::milliseconds(400);
     patient.boot_query_tries = 1;
     Timing hasty = e2e_timing();
+    hasty.boot_probe_wait = std::chrono::milliseconds(0);
     hasty.boot_start_pause = std::chrono::milliseconds(1);
     hasty.boot_request_pause_single = std::chrono::milliseconds(1);
     Timing hasty_once = hasty;

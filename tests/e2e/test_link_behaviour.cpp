@@ -100,7 +100,7 @@ protected:
         const int asked = index_to_ask();
         const int found = boot_->Search_Slave(asked);
         ASSERT_NE(found, -1) << "no device answered";
-        if (asked != 0) EXPECT_EQ(found, asked);
+        if (asked != 0 && found != Found_In_Bootloader) EXPECT_EQ(found, asked);
         in_boot_ = true;
     }
 

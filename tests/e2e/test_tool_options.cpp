@@ -2,6 +2,7 @@
 // device: --trace, --pace, --read-config and a port that is in use.
 #include "auto_run_support.h"
 #include "cantool/boot/device_map.h"
+#include "cantool/boot/tusb_can.h"
 #include "cantool/link/serial_port.h"
 #include "support/temp_dir.h"
 
@@ -127,12 +128,65 @@ TEST_F(ToolOptions, ReadConfigGetsTheConfigurationBackAndChecksIt)
 
     EXPECT_EQ(run_read_config(sim, dir / "back.bin", out), 0) << out;
     EXPECT_NE(out.find("Configuration checksum holds"), std::string::npos) << out;
-    EXPECT_NE(out.find("Device found (@ 125 Kbit/s)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Device found at 125 kbit/s"), std::string::npos) << out;
     EXPECT_TRUE(slurp(dir / "back.bin") == bank);
     ASSERT_EQ(sim.stop(), 0);
     const auto c = sim.counters();
     EXPECT_EQ(c.at("command_02"), written); // reading wrote nothing
     EXPECT_EQ(c.at("go_to_app"), 3);   // after each read and after the update
+}
+
+// The search tries the rate given first, then the rate last found on the
+// port, and names the rate only when a boot request at it was answered.
+TEST_F(ToolOptions, SearchOrderTryFirstRememberedRateAndFoundInItsBootloader)
+{
+    DevsimProcess sim(dir.path(), {"--baud-index", "4"});
+    const fs::path trace = dir / "trace.txt";
+    auto configure = [&](std::vector<std::string> extra, std::string& out) {
+        std::vector<std::string> argv = {e2e::bin("CAN_40918_Update"), "--no-window", sim.link().string(), "0", "NO",
+                                         "NO", "PW", "NO", "", (dir / "bank.bin").string(), "--fast", "--trace",
+                                         trace.string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        ChildProcess tool(argv, {ChildProcess::Errors::Merge, false, {"XDG_CONFIG_HOME=" + (dir / "conf").string()}});
+        const int status = tool.wait_exit(120s);
+        out = tool.output();
+        return status;
+    };
+    const std::string remembered_order = "search at bit-rate index 0, order 4 8 3 5 6 7 9 10 11";
+    std::string out;
+    ASSERT_EQ(configure({"--try-first", "50000"}, out), 0) << out;
+    EXPECT_NE(out.find("Device found at 50 kbit/s\n"), std::string::npos) << out;
+    EXPECT_NE(slurp(trace).find(remembered_order), std::string::npos);
+    EXPECT_NE(slurp(trace).find("search: device found at 50 kbit/s"), std::string::npos);
+    EXPECT_EQ(slurp(dir / "conf" / "Orchestor" / "CAN_40918_Update.rates"),
+              "4 " + fs::canonical(sim.link()).string() + "\n");
+
+    ASSERT_EQ(configure({}, out), 0) << out; // the remembered rate first
+    EXPECT_NE(slurp(trace).find(remembered_order), std::string::npos);
+    ASSERT_TRUE(sim.dump());
+    EXPECT_EQ(sim.counters().at("boot_requests_missed"), 0); // each found at the first try
+
+    // Left in its bootloader (a search alone puts it there): found without a
+    // boot request, and no rate named.
+    {
+        auto w = std::make_unique<TUSB_CAN>(sim.link().string(), Timing::fast());
+        w->start();
+        ASSERT_TRUE(w->wait_open(10s));
+        ASSERT_EQ(w->Search_Slave(4), 4);
+    }
+    ASSERT_EQ(configure({}, out), 0) << out;
+    EXPECT_NE(out.find("Device found in its bootloader\n"), std::string::npos) << out;
+    EXPECT_NE(slurp(trace).find("search: device found in its bootloader"), std::string::npos);
+    ASSERT_TRUE(sim.dump());
+    EXPECT_EQ(sim.counters().at("boot_requests"), 3);
+
+    // A rate the converter cannot be set to: nothing is sent.
+    EXPECT_EQ(configure({"--try-first", "300000"}, out), 64) << out;
+    EXPECT_NE(out.find("it can be set to 5000, 10000, 20000, 50000, 62500, 100000, 125000, 250000, 500000, "
+                       "800000, 1000000 bit/s"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(configure({"--try-first", "fast"}, out), 64) << out;
 }
 
 TEST_F(ToolOptions, ReadConfigIntoAFolderThatCannotTakeItFailsClearly)

@@ -64,6 +64,12 @@ protected:
         const int tries = timing_.boot_query_tries;
         return tries * (3 * timing_.line_pause + (timing_.settle_poll_limit / tries) * timing_.poll_pause);
     }
+    // Before any boot request: the bit-rate line for 1 Mbit/s and its
+    // pause, the in-boot query (3 lines) and its short unanswered wait.
+    Duration unanswered_probe() const
+    {
+        return timing_.baud_change_pause + 3 * timing_.line_pause + timing_.boot_probe_wait;
+    }
     // One bit rate tried: three dummy frames and the boot request, each
     // followed by a line pause, the pause after the request, the bit-rate
     // line and the bootloader's start, then the unanswered queries.
@@ -127,11 +133,14 @@ TEST_F(WorkerSilentLine, SearchWithoutAnswerGivesMinusOne)
     EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::Done);
     EXPECT_EQ(heard_count("SEND_PACKET=220559FF032B2D38859D8D0608\r\n"), 1u);
     EXPECT_EQ(heard_count("SEND_PACKET=2FFFFFFF000000000000000008\r\n"), 3u);
-    // The six set-up lines, one bit rate tried: three dummy frames, the boot
-    // request, the bit-rate line and three in-boot queries of 3 lines, each
-    // waiting exactly 10 polls (a third of the settle bound): 91 ms.
-    EXPECT_EQ(lines_heard(), 6u + 3 + 1 + 1 + 3 * 3);
-    EXPECT_EQ(since_open(), 6 * timing_.line_pause + unanswered_boot_try(timing_.boot_request_pause_single));
+    // The six set-up lines, the probe (its bit-rate line, one in-boot query
+    // of 3 lines), the device's bit-rate line again, one bit rate tried:
+    // three dummy frames, the boot request, the bit-rate line and three
+    // in-boot queries of 3 lines, each waiting exactly 10 polls (a third of
+    // the settle bound).
+    EXPECT_EQ(lines_heard(), 6u + 4 + 1 + 3 + 1 + 1 + 3 * 3);
+    EXPECT_EQ(since_open(), 6 * timing_.line_pause + unanswered_probe() + timing_.baud_change_pause +
+                                unanswered_boot_try(timing_.boot_request_pause_single));
 }
 
 TEST_F(WorkerSilentLine, SearchOverEveryBitRateGivesUpAfterExactlyItsBounds)
@@ -142,8 +151,8 @@ TEST_F(WorkerSilentLine, SearchOverEveryBitRateGivesUpAfterExactlyItsBounds)
     EXPECT_EQ(worker_->result().search_index, -1);
     // Indices 3 … 11, each: its bit-rate line and pause, then one unanswered try.
     EXPECT_EQ(heard_count("SEND_PACKET=2FFFFFFF000000000000000008\r\n"), 9u * 3);
-    EXPECT_EQ(lines_heard(), 6u + 9 * (1 + 3 + 1 + 1 + 3 * 3));
-    const Duration search = 6 * timing_.line_pause +
+    EXPECT_EQ(lines_heard(), 6u + 4 + 9 * (1 + 3 + 1 + 1 + 3 * 3));
+    const Duration search = 6 * timing_.line_pause + unanswered_probe() +
                             9 * (timing_.baud_change_pause + unanswered_boot_try(timing_.boot_request_pause_search));
     EXPECT_EQ(since_open(), search);
     // The caller's bound on the search holds it without the slack kept for a loaded machine.

@@ -159,7 +159,8 @@ TEST_F(WorkerStop, SearchEndsAtItsNextPause)
     device_.on_command = nullptr;
     start();
     // Within the first try's 3 s wait for the bootloader to start (after the
-    // six set-up lines, the bit-rate line and the boot request).
+    // six set-up lines, the in-boot query asked first, the bit-rate line and
+    // the boot request).
     const Duration asked = opened_at_ + 2s;
     clock_.at(asked, [this] { worker_->request_stop(); });
     ASSERT_EQ(worker_->start_search(0), 1);
@@ -171,7 +172,7 @@ TEST_F(WorkerStop, SearchEndsAtItsNextPause)
     EXPECT_GE(clock_.elapsed(), asked);
     EXPECT_LE(clock_.elapsed(), asked + 10ms); // one slice of a pause
     EXPECT_EQ(heard("SEND_PACKET=220559FF032B2D38859D8D06"), 1u);
-    EXPECT_EQ(heard(kLengthFrame), 0u); // no in-boot query yet
+    EXPECT_EQ(heard(kLengthFrame), 1u); // the query before the boot request only
 
     worker_->clear_stop_request();
     ASSERT_EQ(worker_->write_mem_prg(0, std::vector<std::uint8_t>(64, 7)), 1);
