@@ -82,6 +82,12 @@ PgnField read_field(const json& f, const std::string& where)
     }
     field.unit = text(f, "Unit", where, false);
     field.is_signed = flag(f, "Signed", where);
+    field.field_type = text(f, "FieldType", where, false);
+    field.lookup = text(f, "LookupEnumeration", where, false);
+    if (const json* m = member(f, "Match")) {
+        if (!m->is_number_integer()) damaged(where + ".Match", "is not a whole number");
+        field.match = m->get<std::int64_t>();
+    }
     return field;
 }
 
@@ -95,12 +101,39 @@ PgnVariant read_variant(const json& p, const std::string& where)
     v.name = text(p, "Description", where, true);
     v.type = type_of(text(p, "Type", where, true));
     v.length = whole(p, "Length", where, kMaxBits / 8);
+    v.interval_ms = whole(p, "TransmissionInterval", where, 24u * 3600u * 1000u);
+    v.fallback = flag(p, "Fallback", where);
     if (const json* fields = member(p, "Fields")) {
         if (!fields->is_array()) damaged(where + ".Fields", "is not a list");
         for (std::size_t i = 0; i < fields->size(); ++i)
             v.fields.push_back(read_field((*fields)[i], where + ".Fields[" + std::to_string(i) + "]"));
     }
     return v;
+}
+
+// canboat's lists of values: {"Name": …, "EnumValues": [{"Name": …, "Value": …}, …]}.
+void read_lookups(const json& doc, PgnDatabase& db)
+{
+    const json* lists = member(doc, "LookupEnumerations");
+    if (!lists) return;
+    if (!lists->is_array()) damaged("LookupEnumerations", "is not a list");
+    for (std::size_t i = 0; i < lists->size(); ++i) {
+        const std::string where = "LookupEnumerations[" + std::to_string(i) + "]";
+        const json& list = (*lists)[i];
+        if (!list.is_object()) damaged(where, "is not an object");
+        const std::string name = text(list, "Name", where, true);
+        const json* values = member(list, "EnumValues");
+        if (!values) continue;
+        if (!values->is_array()) damaged(where + ".EnumValues", "is not a list");
+        for (std::size_t k = 0; k < values->size(); ++k) {
+            const std::string at = where + ".EnumValues[" + std::to_string(k) + "]";
+            const json& v = (*values)[k];
+            if (!v.is_object()) damaged(at, "is not an object");
+            const json* value = member(v, "Value");
+            if (!value || !value->is_number_integer()) damaged(at + ".Value", "is not a whole number");
+            db.add_lookup_value(name, value->get<std::int64_t>(), text(v, "Name", at, true));
+        }
+    }
 }
 
 PgnDatabaseLoad unavailable(const std::string& origin, const std::string& reason)
@@ -137,6 +170,19 @@ void PgnDatabase::add(PgnVariant variant)
     by_pgn_[variant.pgn].push_back(std::move(variant));
 }
 
+const std::string* PgnDatabase::lookup_name(std::string_view lookup, std::int64_t value) const
+{
+    const auto list = lookups_.find(lookup);
+    if (list == lookups_.end()) return nullptr;
+    const auto it = list->second.find(value);
+    return it == list->second.end() ? nullptr : &it->second;
+}
+
+void PgnDatabase::add_lookup_value(const std::string& lookup, std::int64_t value, std::string name)
+{
+    lookups_[lookup][value] = std::move(name);
+}
+
 fs::path pgn_database_path(const fs::path& program_folder)
 {
     return program_folder / "PGN" / "canboat.json";
@@ -159,6 +205,7 @@ PgnDatabaseLoad parse_pgn_database(std::string_view text_in, const std::string& 
         for (std::size_t i = 0; i < pgns->size(); ++i)
             load.database.add(read_variant((*pgns)[i], "PGNs[" + std::to_string(i) + "]"));
         if (load.database.empty()) return unavailable(origin, "the list \"PGNs\" is empty");
+        read_lookups(doc, load.database);
         load.available = true;
         return load;
     } catch (const Damaged& e) {

@@ -21,6 +21,9 @@ struct PgnField {
     std::optional<double> resolution;
     std::string unit;
     bool is_signed = false;
+    std::string field_type;             // canboat's FieldType: "NUMBER", "LOOKUP", "STRING_FIX", …
+    std::string lookup;                 // LOOKUP: the name of its list of values
+    std::optional<std::int64_t> match;  // the value that picks this definition of a shared PGN
 };
 
 struct PgnVariant {
@@ -29,6 +32,8 @@ struct PgnVariant {
     PgnType type = PgnType::Other;
     std::optional<std::uint32_t> length; // bytes, when fixed
     std::vector<PgnField> fields;
+    std::optional<std::uint32_t> interval_ms; // canboat's TransmissionInterval
+    bool fallback = false; // stands for a range of PGNs the database does not list one by one
 };
 
 class PgnDatabase {
@@ -46,8 +51,14 @@ public:
 
     void add(PgnVariant variant);
 
+    // The name of `value` in canboat's list of values `lookup`; nothing when
+    // the list or the value is unknown.
+    const std::string* lookup_name(std::string_view lookup, std::int64_t value) const;
+    void add_lookup_value(const std::string& lookup, std::int64_t value, std::string name);
+
 private:
     std::map<std::uint32_t, std::vector<PgnVariant>> by_pgn_;
+    std::map<std::string, std::map<std::int64_t, std::string>, std::less<>> lookups_;
 };
 
 // Where the programs look for the database: PGN/canboat.json in their folder.
