@@ -65,10 +65,17 @@ bool has_switch(const SubCommand& sub, std::string_view name)
     return false;
 }
 
+bool has_option(const SubCommand& sub, std::string_view name)
+{
+    for (const char* s : sub.valued)
+        if (s && name == s) return true;
+    return false;
+}
+
 bool is_switch_of_a_sub_command(const QString& name)
 {
     for (const SubCommand& sub : sub_commands())
-        if (has_switch(sub, name.toStdString())) return true;
+        if (has_switch(sub, name.toStdString()) || has_option(sub, name.toStdString())) return true;
     return false;
 }
 
@@ -86,6 +93,13 @@ bool SubCommandCall::has(std::string_view name) const
     for (const std::string& s : switches)
         if (s == name) return true;
     return false;
+}
+
+std::optional<std::string> SubCommandCall::value(std::string_view name) const
+{
+    for (const auto& [option, value] : values)
+        if (option == name) return value;
+    return std::nullopt;
 }
 
 std::span<const ExitStatusText> exit_status_texts()
@@ -133,6 +147,12 @@ CommandLine parse_command_line(const QStringList& arguments)
         for (const char* name : sub.switches)
             if (name && !switches.contains(QString::fromLatin1(name))) switches << QString::fromLatin1(name);
     for (const QString& name : switches) parser.addOption(QCommandLineOption(name));
+    QStringList valued;
+    for (const SubCommand& sub : sub_commands())
+        for (const char* name : sub.valued)
+            if (name && !valued.contains(QString::fromLatin1(name))) valued << QString::fromLatin1(name);
+    for (const QString& name : valued)
+        if (!switches.contains(name)) parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("VALUE")));
 
     if (!parser.parse(arguments)) return usage_error(parser.errorText().toStdString(), true);
     const QStringList words = parser.positionalArguments();
@@ -165,6 +185,13 @@ CommandLine parse_command_line(const QStringList& arguments)
     // silently ignored would mislead.
     for (const QString& given : parser.optionNames()) {
         const std::string option = given.toStdString();
+        if (has_option(*sub, option)) {
+            const QStringList given_values = parser.values(given);
+            if (given_values.size() > 1) return usage_error("--" + option + " is given more than once", false);
+            if (given_values.front().isEmpty()) return usage_error("--" + option + " needs a value", false);
+            if (!line.call.value(option)) line.call.values.emplace_back(option, given_values.front().toStdString());
+            continue;
+        }
         if (!has_switch(*sub, option))
             return usage_error("the option \"" + option + "\" is not one of " + name + "'s", true);
         if (!line.call.has(option)) line.call.switches.push_back(option);

@@ -24,8 +24,11 @@ std::span<const ExitStatusText> exit_status_texts();
 struct SubCommandCall {
     std::vector<std::string> args;
     std::vector<std::string> switches; // e.g. "force" for --force
+    std::vector<std::pair<std::string, std::string>> values; // options with a value, e.g. {"csv", "out.csv"}
 
     bool has(std::string_view name) const;
+    // The value of an option given once; nothing when not given.
+    std::optional<std::string> value(std::string_view name) const;
     bool operator==(const SubCommandCall&) const = default;
 };
 
@@ -40,6 +43,7 @@ struct SubCommand {
     bool project_first;         // the first argument must be an existing folder
     ExitStatus (*run)(const SubCommandCall& call);
     std::array<const char*, 2> switches{}; // its own switches ("force" for --force), unused ones null
+    std::array<const char*, 6> valued{};   // its own options with a value ("csv" for --csv FILE), unused ones null
 };
 std::span<const SubCommand> sub_commands();
 
