@@ -3,6 +3,7 @@
 #include "configurator/app/edit_commands.h"
 #include "configurator/app/program_folder.h"
 #include "configurator/app/project_check.h"
+#include "configurator/buslog/app/scan_command.h"
 #include "configurator/datamap/ui/report_files.h"
 #include "configurator/generators/bank_compiler.h"
 #include "configurator/generators/gsd_generator.h"
@@ -12,6 +13,7 @@
 #include "configurator/shell/project_names.h"
 #include "configurator/shell/workspace.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 
@@ -189,6 +191,8 @@ constexpr SubCommand kSubCommands[] = {
      "check; any bad row refuses the whole file, naming its row and column, and\n"
      "nothing is written. Then the project is checked and the result printed.",
      true, run_import_lists},
+    {"scan", kScanSynopsis, 1, SIZE_MAX, kScanDescription, false, run_scan, {},
+     {"csv", "json", "format", "add-to", "pgn", "source"}},
 };
 
 } // namespace
