@@ -9,7 +9,7 @@
 // English defaults, overridden entry by entry from a language file.
 class LangTable {
 public:
-    static constexpr int kLangCount = 1100;
+    static constexpr int kLangCount = 1300;
 
     LangTable() = default; // empty until Default_Lang_Table
 

@@ -267,4 +267,23 @@
     X(1028, BootCanPaceAdaptive, "Adaptive") \
     X(1029, BootCanPaceHint, "Pace of the transfers: Described is the device maker's pacing, Adaptive follows the device's " \
                              "answers; or type a fixed gap in microseconds (0 to 100000).") \
-    X(1030, BootCanPaceInvalid, "Error! The pace is Described, Adaptive or a number of microseconds from 0 to 100000")
+    X(1030, BootCanPaceInvalid, "Error! The pace is Described, Adaptive or a number of microseconds from 0 to 100000") \
+    X(1280, BusLogCaption, "Bus Log") \
+    X(1281, BusLogDescription, "What is on the NMEA 2000 bus, from a recorded log") \
+    X(1282, BusLogOpen, "Open Log...") \
+    X(1283, BusLogOpenHint, "Open recorded bus logs: candump -l, candump, canboat plain text or Yacht Devices raw") \
+    X(1284, BusLogOkHint, "Add the ticked rows after the Receive NMEA 2000 Frames list") \
+    X(1285, BusLogHeaders, "Add|PGN|Name|Source|NAME|Type|Length|Count|Hz|canboat Hz|First|Last|Incomplete") \
+    X(1286, BusLogDecodedTitle, "Last messages of the chosen row") \
+    X(1287, BusLogLinesTitle, "Lines that are not frames") \
+    X(1288, BusLogInList, "in the list") \
+    X(1289, BusLogScanFailed, "The log cannot be read: %1") \
+    X(1290, BusLogSummary, "%1 frames, %2 messages in %3 rows, %4 incomplete fast-packet messages, %5 lines not frames") \
+    X(1291, BusLogNotNmea2000, "%1 frames with 11-bit identifiers or the extended data page: not NMEA 2000, not decoded") \
+    X(1292, BusLogErrorFrames, "%1 error frames: a bus at another bit rate, or a wiring fault") \
+    X(1293, BusLogFileFilter, "Bus logs (*.log *.txt *.csv *.raw *.dump);;All files (*)") \
+    X(1294, BusLogAddFromLog, "Add from bus log\u2026") \
+    X(1295, BusLogAddFromLogHint, "Add receive rows for what a recorded NMEA 2000 bus log holds") \
+    X(1296, BusLogNoRoom, "The receive list has room for %1 more rows, not %2") \
+    X(1297, BusLogListGap, "Row %1 has a blank PGN with rows below it: end the list there before adding rows") \
+    X(1298, BusLogReading, "Reading %1")

@@ -1,5 +1,5 @@
 // Language files come from translators in any encoding: whatever the bytes,
-// the table keeps 1100 entries and nothing crashes.
+// the table keeps its kLangCount entries and nothing crashes.
 #include "configurator/lang/lang_table.h"
 #include "configurator/lang/text_decoding.h"
 

@@ -1,5 +1,6 @@
 #include "configurator/editors/ui/tf_receive_nmea2000_frame.h"
 
+#include "configurator/buslog/ui/add_from_bus_log.h"
 #include "configurator/editors/frame_checks.h"
 #include "configurator/shell/app_state.h"
 
@@ -38,7 +39,14 @@ FrameWindowKind receive_kind()
 } // namespace
 
 TFReceive_NMEA2000_Frame::TFReceive_NMEA2000_Frame(AppState& state, Dialogs& dialogs, QWidget* parent)
-    : FrameListWindow(state, dialogs, receive_kind(), parent)
+    : FrameListWindow(state, dialogs, receive_kind(), parent), state_(state)
 {
     setObjectName(QStringLiteral("FReceive_NMEA2000_Frame"));
+    Btn_AddFromLog = make_add_from_bus_log_button(*this, state, dialogs);
+}
+
+void TFReceive_NMEA2000_Frame::Set_Lang()
+{
+    FrameListWindow::Set_Lang();
+    if (Btn_AddFromLog) set_add_from_bus_log_texts(Btn_AddFromLog, state_);
 }

@@ -7,4 +7,9 @@ class TFReceive_NMEA2000_Frame final : public FrameListWindow {
     Q_OBJECT
 public:
     TFReceive_NMEA2000_Frame(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    void Set_Lang() override;
+
+private:
+    AppState& state_;
+    QPushButton* Btn_AddFromLog = nullptr; // "Add from bus log…"
 };

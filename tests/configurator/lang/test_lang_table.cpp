@@ -11,14 +11,15 @@ TEST(LangDefaults, HoldThe249EnglishTextsAndBlanksElsewhere)
     LangTable t;
     EXPECT_EQ(t.Lang_Count(), 0);
     t.Default_Lang_Table();
-    ASSERT_EQ(t.Lang_Count(), 1100);
+    ASSERT_EQ(t.Lang_Count(), 1300);
     int texts = 0;
-    for (int i = 0; i < 1100; ++i)
+    for (int i = 0; i < 1300; ++i)
         if (t.text(i) != " ") ++texts;
     // 209 of the main windows, 40 of the data map and the PGN hints, 5 of the
     // CAN update window's pace (1026–1030), 9 of the refused names' reasons
-    // (111–118) and the question about rows after the list (903).
-    EXPECT_EQ(texts, 249 + 5 + 9);
+    // (111–118), the question about rows after the list (903) and the 19 of
+    // the bus log window (1280–1298).
+    EXPECT_EQ(texts, 249 + 5 + 9 + 19);
     EXPECT_EQ(t.text(0), "Begin");
     EXPECT_EQ(t.text(9), "None Configuration Opened ");
     EXPECT_EQ(t.text(11), "Opened Configuration of the Converter : ");
@@ -31,7 +32,8 @@ TEST(LangDefaults, HoldThe249EnglishTextsAndBlanksElsewhere)
     EXPECT_EQ(t.text(699), " ");
     EXPECT_EQ(t.text(899), " ");
     EXPECT_EQ(t.text(1099), " ");
-    EXPECT_EQ(t.text(1100), "");
+    EXPECT_EQ(t.text(1299), " ");
+    EXPECT_EQ(t.text(1300), "");
     // The names are the indices.
     EXPECT_EQ(index_of(Txt::ProjectNotValid), 19);
     EXPECT_EQ(t.text(Txt::ProjectNotValid), "Project not valid");
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"STR12=abc", 12, "New Configuration"},
         LineCase{"   STR0005 = five", 5, "five"}, // leading blanks, leading zeros
         LineCase{"str0005 = five", 5, "Step 5"},  // lower case is not an entry
-        LineCase{"STR1100 = x", 1099, " "},
+        LineCase{"STR1300 = x", 1299, " "},
+        LineCase{"STR1299 = x", 1299, "x"},
         LineCase{"STR1099 = x", 1099, "x"},
         LineCase{"STR-001 = x", 1, "Step 1"},
         LineCase{"STRabc = x", 0, "Begin"},
@@ -156,7 +159,7 @@ TEST(LangFile, GarbageAndUnreadableFilesKeepTheTable)
     garbage += "\nSTR0012 = " + std::string(1 << 20, 'x') + "\n";
     spit(dir / "g.lng", garbage);
     EXPECT_TRUE(t.Load_Lang_File(dir / "g.lng"));
-    EXPECT_EQ(t.Lang_Count(), 1100);
+    EXPECT_EQ(t.Lang_Count(), 1300);
     EXPECT_EQ(t.text(12).size(), 1u << 20);
     // broken UTF-8 and a lone UTF-16 byte decode to replacement characters, not crashes
     EXPECT_FALSE(decode_text_file("\xEF\xBB\xBF\xE2\x82").empty());
