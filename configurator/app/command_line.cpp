@@ -22,7 +22,8 @@ constexpr ExitStatusText kExitStatus[] = {
                         "not a folder); a project name that is refused or already exists (new,\n"
                         "import-bank)"},
     {ExitStatus::FileError, "a project file cannot be read or is not well-formed XML, or the output\n"
-                            "cannot be written (import-bank: IMAGE cannot be read)"},
+                            "cannot be written (import-bank: IMAGE cannot be read; scan: a LOG cannot\n"
+                            "be read or is not a bus log of a known format)"},
 };
 
 // Qt's own window options: QApplication takes them out of the arguments itself.
