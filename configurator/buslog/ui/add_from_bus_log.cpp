@@ -8,17 +8,37 @@
 #include "configurator/shell/ui/dialogs.h"
 
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
-constexpr int kButtonLeft = 724; // after Paste Row (606 + 110 + 8)
+constexpr int kButtonLeft = 724;   // after Paste Row (606 + 110 + 8)
+constexpr int kPasteRowEnd = 716;
+constexpr int kButtonWidth = 110;  // as the other buttons
+constexpr int kClientWidth = 848;  // the receive window's
+
+// As wide as its caption needs in this language and font, from 110 px; it
+// moves left into the gap after Paste Row rather than past the window's edge.
+void place(QPushButton* button)
+{
+    const QStyle* style = button->style();
+    const int need = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() +
+                     2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                     2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    const int right = kClientWidth - 2;
+    const int width = std::max(kButtonWidth, need);
+    const int left = std::max(kPasteRowEnd + 2, std::min(kButtonLeft, right - width));
+    button->setGeometry(left, 6, std::min(width, right - left), 28);
+}
 
 } // namespace
 
 QPushButton* make_add_from_bus_log_button(FrameListWindow& window, AppState& state, Dialogs& dialogs)
 {
     QWidget* panel = window.findChild<QWidget*>(QStringLiteral("P_Button"));
-    auto* button = make_control<QPushButton>(panel ? panel : &window, "Btn_AddFromLog", kButtonLeft, 6, 110, 28);
+    auto* button = make_control<QPushButton>(panel ? panel : &window, "Btn_AddFromLog", kButtonLeft, 6, kButtonWidth, 28);
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, &window,
                      [&window, &state, &dialogs] { Add_From_Bus_Log(window, state, dialogs); });
@@ -29,6 +49,7 @@ QPushButton* make_add_from_bus_log_button(FrameListWindow& window, AppState& sta
 void set_add_from_bus_log_texts(QPushButton* button, const AppState& state)
 {
     apply_captions(state, {{button, Txt::BusLogAddFromLog, Txt::BusLogAddFromLogHint}});
+    place(button);
 }
 
 int Add_From_Bus_Log(FrameListWindow& window, AppState& state, Dialogs& dialogs)
