@@ -67,6 +67,7 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
     std::string found = search_words(w.search_result);
     found[0] = 'D';
     out << found << '\n';
+    out.flush(); // said while the configuration is read, not at the end
     memory.remember(cl.Com_Port, w.search_result);
 
     if (w.read_protection() != 1 || !wait_worker(w, single_request_limit(timing), plain_pause) || failed_on_line())

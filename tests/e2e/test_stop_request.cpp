@@ -190,3 +190,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// --read-config writes nothing into the device: stopped, it tells the device
+// to start its application again and writes no file.
+TEST(StopReadConfig, SigintLeavesTheDeviceRunningAndNoLockFile)
+{
+    if (!fs::is_directory("/run/lock") || ::access("/run/lock", W_OK) != 0) GTEST_SKIP() << "no lock folder here";
+    TempDir dir;
+    DevsimProcess sim(dir.path(), {"--delay-ms", "20"}); // 64 blocks take more than a second
+    const fs::path lock = lock_file_of(sim.link());
+    ChildProcess::Options o;
+    o.errors = ChildProcess::Errors::Capture;
+    ChildProcess tool({e2e::bin("CAN_40918_Update"), "--no-window", "--fast", sim.link().string(), "8",
+                       "--read-config", (dir / "out.bin").string()},
+                      o);
+    ASSERT_TRUE(tool.wait_for_text("Device found at 250 kbit/s", 60s)) << tool.output() << tool.errors();
+    ASSERT_TRUE(fs::exists(lock));
+    tool.signal(SIGINT);
+    EXPECT_EQ(tool.wait_exit(60s), static_cast<int>(ToolExit::Write_Error)) << tool.output() << tool.errors();
+    ASSERT_EQ(sim.stop(), 0);
+    EXPECT_FALSE(fs::exists(lock));
+    EXPECT_NE(tool.errors().find("Stopped on request"), std::string::npos) << tool.errors();
+    EXPECT_NE(tool.errors().find("the device was told to start its application"), std::string::npos)
+        << tool.errors();
+    EXPECT_EQ(sim.counters().at("go_to_app"), 1);
+    EXPECT_FALSE(fs::exists(dir / "out.bin"));
+}
+
+} // namespace
