@@ -6,6 +6,8 @@
 #include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +33,8 @@ struct BusLogWindow::Job {
 };
 
 namespace {
+
+constexpr int kWidths[BusLogWindow::Columns] = {70, 60, 210, 55, 150, 95, 55, 65, 60, 80, 140, 140, 80};
 
 QString fill(const std::string& pattern, std::initializer_list<std::string> args)
 {
@@ -80,8 +84,7 @@ BusLogWindow::BusLogWindow(AppState& state, Dialogs& dialogs, FrameList list, QW
     sgLog->verticalHeader()->setDefaultSectionSize(21);
     sgLog->horizontalHeader()->setStretchLastSection(false);
     sgLog->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const int widths[Columns] = {70, 60, 210, 55, 150, 95, 55, 65, 60, 80, 120, 120, 80};
-    for (int c = 0; c < Columns; ++c) sgLog->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < Columns; ++c) sgLog->setColumnWidth(c, kWidths[c]);
     connect(sgLog, &QTableWidget::currentCellChanged, this, [this](int row) { show_row(row); });
 
     L_Summary = new QLabel(this);
@@ -157,6 +160,9 @@ void BusLogWindow::Set_Lang()
     const QStringList headers = qs(state_.text(Txt::BusLogHeaders)).split(QLatin1Char('|'));
     for (int c = 0; c < Columns; ++c)
         sgLog->setHorizontalHeaderItem(c, new QTableWidgetItem(c < headers.size() ? headers[c].trimmed() : QString()));
+    // As designed, or as wide as the header's text needs in this language.
+    for (int c = 0; c < Columns; ++c)
+        sgLog->setColumnWidth(c, std::max(kWidths[c], sgLog->horizontalHeader()->sectionSizeHint(c)));
     if (!rows_.empty()) show_result();
 }
 
