@@ -41,6 +41,7 @@ std::string Counters::to_text() const
         << "boot_requests_missed=" << boot_requests_missed << '\n'
         << "go_to_app=" << go_to_app << '\n'
         << "frames_while_starting=" << frames_while_starting << '\n'
+        << "frames_too_close=" << frames_too_close << '\n'
         << "ignored_lines=" << ignored_lines << '\n'
         << "setup_lines=" << setup_lines << '\n'
         << "frames_sent=" << frames_sent << '\n'

@@ -23,6 +23,7 @@ struct Counters {
     std::uint64_t boot_requests_missed = 0; // boot requests sent at another bit rate
     std::uint64_t go_to_app = 0;
     std::uint64_t frames_while_starting = 0; // frames the bootloader missed while starting
+    std::uint64_t frames_too_close = 0;    // frames the bootloader missed: too soon after the one before
     std::uint64_t ignored_lines = 0;       // converter lines not understood (overlong ones too)
     std::uint64_t setup_lines = 0;         // converter command lines taken
     std::uint64_t frames_sent = 0;         // SEND_PACKET lines put on the bus

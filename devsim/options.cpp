@@ -92,6 +92,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
             o.sim.wire.enabled = true;
         } else if (a == "--interleave") {
             faults.interleave = true;
+        } else if (a == "--corrupt-silent") {
+            faults.corrupt_silent = true;
         } else if (a == "--link" || a == "--dump-dir" || a == "--limits") {
             if (!value(v) || v.empty()) return fail(a + " needs a path");
             (a == "--link" ? o.link : a == "--limits" ? o.limits.emplace() : o.dump_dir.emplace()) = v;
@@ -112,7 +114,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
             if (!value(v) || !parse_list(v, a == "--drop-answer" ? faults.drop_answers : faults.corrupt_answers))
                 return fail(a + " needs answer numbers above 0, separated by commas");
         } else if (a == "--drop-every" || a == "--corrupt-every" || a == "--delay-ms" || a == "--boot-start-ms" || a == "--stop-after"
-                   || a == "--close-after" || a == "--split-boot-answer" || a == "--answer-tail" || a == "--answer-tail-ms") {
+                   || a == "--close-after" || a == "--split-boot-answer" || a == "--answer-tail" || a == "--answer-tail-ms"
+                   || a == "--strict-pacing") {
             const bool positive = a == "--drop-every" || a == "--corrupt-every";
             const std::uint64_t max = a == "--answer-tail" ? 1000 : 1000000000;
             if (!value(v) || !parse_unsigned(v, 10, max, n) || (positive && n == 0))
@@ -126,6 +129,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
             if (a == "--split-boot-answer") faults.split_boot_answer = std::chrono::milliseconds(n);
             if (a == "--answer-tail") faults.answer_tail = n;
             if (a == "--answer-tail-ms") faults.answer_tail_delay = std::chrono::milliseconds(n);
+            if (a == "--strict-pacing") o.sim.strict_pacing = std::chrono::milliseconds(n);
         } else if (const auto wire = wire_option(a)) {
             if (!value(v) || !parse_unsigned(v, 10, wire->max, n) || n < wire->min)
                 return fail(a + " needs a whole number from " + std::to_string(wire->min) + " to " + std::to_string(wire->max));
@@ -163,6 +167,9 @@ Device:
   --no-device         the converter alone, nothing answers on the bus
   --boot-start-ms N   the bootloader hears nothing for N ms after the boot
                       request, as a restarting device (default 0)
+  --strict-pacing MS  the bootloader misses a frame that comes less than MS
+                      ms after the last frame it took (frames_too_close),
+                      as a device that needs slower frames (default 0: none)
 
 Program:
   --dump-dir DIR      write the dumps at exit and on SIGUSR1 (then print
@@ -178,7 +185,7 @@ Program:
                                         bad_check, bad_commands, refused_writes,
                                         unanswered_commands, boot_requests,
                                         boot_requests_missed, go_to_app,
-                                        frames_while_starting,
+                                        frames_while_starting, frames_too_close,
                                         ignored_lines, setup_lines, frames_sent,
                                         frames_not_sent, reports,
                                         answers_dropped, answers_corrupted
@@ -209,6 +216,10 @@ Faults (answers are counted from 1; a command is one complete command text):
                       --drop-every too)
   --corrupt-answer N[,N]
                       spoil only these answers, as --corrupt-every does
+  --corrupt-silent    spoiled answers stay valid: in a spoiled read answer
+                      one hex digit of its data becomes another hex digit
+                      (which one moves with the answer's number), the memory
+                      stays as it is; other answers pass unchanged
   --split-boot-answer MS
                       the in-boot answer's second frame comes MS ms after
                       its first

@@ -45,6 +45,14 @@ void Simulator::on_bus(const CanFrame& frame, std::uint32_t bit_rate)
         ++counters_.frames_while_starting;
         return;
     }
+    if (was_in_boot && bit_rate == kBootBitRate && options_.strict_pacing.count() > 0) {
+        if (last_taken_ && now_ - *last_taken_ < options_.strict_pacing) {
+            ++counters_.frames_too_close;
+            trace("device: frame " + hex_upper(frame.id, 8) + " too soon after the one before, missed");
+            return;
+        }
+        last_taken_ = now_;
+    }
     const std::uint64_t missed = counters_.boot_requests_missed;
     auto outcome = device_->on_frame(frame, bit_rate);
     if (!was_in_boot && device_->in_boot()) {

@@ -23,6 +23,9 @@ namespace devsim {
 struct AnswerFaults {
     std::uint64_t drop_every = 0;     // 0 = never
     std::uint64_t corrupt_every = 0;  // 0 = never
+    // Spoiled answers (corrupt_every, corrupt_answers) keep looking right:
+    // one hex digit of a read answer's data becomes another hex digit.
+    bool corrupt_silent = false;
     std::set<std::uint64_t> drop_answers;    // these answers only
     std::set<std::uint64_t> corrupt_answers; // these answers only
     bool interleave = false;          // frames from other identifiers around the answer frames
@@ -40,6 +43,9 @@ struct SimulatorOptions {
     // The bootloader hears nothing for this long after the boot request,
     // as a real device needs time to restart into it.
     std::chrono::milliseconds boot_start{0};
+    // The bootloader misses a frame that comes sooner than this after the
+    // last frame it took, as a device that needs slower frames.
+    std::chrono::milliseconds strict_pacing{0};
     BootloaderFaults device_faults;
     // Receives one line per event worth telling (--trace); may be empty.
     std::function<void(const std::string&)> trace;
@@ -116,6 +122,7 @@ private:
     std::uint64_t commands_ = 0;
     std::uint32_t foreign_seq_ = 0;
     Clock::time_point boot_ready_at_{};
+    std::optional<Clock::time_point> last_taken_; // the bootloader's last frame (strict pacing)
     bool close_requested_ = false;
     ExchangeTimes exchanges_{counters_};
 

@@ -28,7 +28,21 @@ void Simulator::queue_answer(std::vector<CanFrame> frames, int code, bool progra
         trace("  (answer dropped)");
         return;
     }
-    if (nth(f.corrupt_every, f.corrupt_answers, answers_)) {
+    if (nth(f.corrupt_every, f.corrupt_answers, answers_) && f.corrupt_silent) {
+        // Valid hex text all the same, so only reading it again can tell;
+        // where and how it changes moves with the answer's number.
+        if (code == kCodeRead && !frames.empty()) {
+            CanFrame& spoiled = frames[(answers_ / frames.size()) % frames.size()];
+            std::string text = unpack_text(spoiled.data);
+            const std::size_t at = answers_ % text.size();
+            const char c = text[at];
+            const int digit = c >= 'A' ? c - 'A' + 10 : c - '0';
+            text[at] = hex_upper(static_cast<std::uint32_t>((digit + 1 + answers_ % 15) % 16), 1)[0];
+            spoiled.data = pack_text(text);
+            ++counters_.answers_corrupted;
+            trace("  (answer silently changed: " + text + ")");
+        }
+    } else if (nth(f.corrupt_every, f.corrupt_answers, answers_)) {
         // A character that is neither a hex digit nor part of "O.K.": the
         // tool must notice it rather than store or accept it.
         std::string text = unpack_text(frames.front().data);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using namespace devsim_test;
@@ -181,6 +183,75 @@ TEST(BootStart, BootloaderIsDeafUntilItHasStarted)
     EXPECT_EQ(f.command(kInBoot).size(), 2u);
     // A partial text from before the start does not leak into the next command.
     EXPECT_EQ(f.sim.counters().bad_commands, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Splits command lines so each can be sent at its own time.
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (std::size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+        out.push_back(text.substr(from, end + 2 - from));
+    return out;
+}
+
+TEST(StrictPacing, TheBootloaderMissesFramesThatComeTooSoon)
+{
+    devsim::SimulatorOptions o;
+    o.strict_pacing = milliseconds(5);
+    SimFixture f(o);
+    f.enter_boot(); // the boot request itself is heard by the application, whatever its pace
+    // All at once: only the first frame is taken, the command never completes.
+    EXPECT_TRUE(f.command(kInBoot).empty());
+    EXPECT_EQ(f.sim.counters().frames_too_close, 2u);
+    // 4 ms apart: each frame is too soon after the one taken before it.
+    std::string out;
+    for (const auto& line : lines_of(command_lines(kInBoot))) {
+        f.now += milliseconds(4);
+        out += f.send(line);
+    }
+    EXPECT_TRUE(reports(out).empty());
+    // 5 ms apart: the command goes through.
+    out.clear();
+    for (const auto& line : lines_of(command_lines(kInBoot))) {
+        f.now += milliseconds(5);
+        out += f.send(line);
+    }
+    EXPECT_EQ(reports(out).size(), 2u);
+}
+
+TEST(AnswerFaults, SilentlySpoiledReadsStayHexAndMoveAboutMemoryUntouched)
+{
+    SimFixture f(with_faults({.corrupt_every = 2, .corrupt_silent = true}));
+    f.enter_boot();
+    const auto bytes = bytes_0_to(64);
+    EXPECT_EQ(f.command(write_text(0x8000, "02", bytes))[0].text, "O.K.0000");
+    EXPECT_EQ(f.command(write_text(0x8000, "02", bytes))[0].text, "O.K.0000") << "a write answer passes unchanged";
+    std::vector<std::string> good;
+    for (const auto& r : f.command(read_text(0x8000, 64))) good.push_back(r.text);
+    ASSERT_EQ(good.size(), 16u);
+    std::set<std::size_t> places;
+    for (int n = 0; n < 3; ++n) {
+        const auto spoiled = f.command(read_text(0x8000, 64));
+        ASSERT_EQ(spoiled.size(), 16u);
+        int changed = 0;
+        for (std::size_t i = 0; i < spoiled.size(); ++i) {
+            EXPECT_EQ(spoiled[i].text.find_first_not_of("0123456789ABCDEF"), std::string::npos) << spoiled[i].text;
+            for (std::size_t c = 0; c < 8; ++c)
+                if (spoiled[i].text[c] != good[i][c]) {
+                    ++changed;
+                    places.insert(i * 8 + c);
+                }
+        }
+        EXPECT_EQ(changed, 1);
+        f.command(read_text(0x8000, 64)); // an odd answer: sound
+    }
+    EXPECT_EQ(places.size(), 3u) << "each spoiled answer is spoiled elsewhere";
+    EXPECT_EQ(f.sim.counters().answers_corrupted, 3u);
+    EXPECT_EQ(f.sim.memory().read(0x8000), bytes[0]);
 }
 
 } // namespace

@@ -26,7 +26,8 @@ TEST(Options, EveryOptionReachesItsSetting)
                                   "--interleave", "--delay-ms", "50", "--stop-after", "7", "--close-after", "9",
                                   "--corrupt-byte", "8045", "--boot-start-ms", "3000", "--trace", "--drop-answer", "2,9",
                                   "--drop-answer", "4", "--corrupt-answer", "5", "--split-boot-answer", "20",
-                                  "--answer-tail", "6", "--answer-tail-ms", "40"});
+                                  "--answer-tail", "6", "--answer-tail-ms", "40", "--corrupt-silent",
+                                  "--strict-pacing", "5"});
     ASSERT_EQ(p.error, "");
     const auto& o = p.options;
     EXPECT_EQ(o.sim.device_bit_rate, 5000u);
@@ -48,6 +49,8 @@ TEST(Options, EveryOptionReachesItsSetting)
     EXPECT_EQ(o.sim.answer_faults.split_boot_answer.count(), 20);
     EXPECT_EQ(o.sim.answer_faults.answer_tail, 6u);
     EXPECT_EQ(o.sim.answer_faults.answer_tail_delay.count(), 40);
+    EXPECT_TRUE(o.sim.answer_faults.corrupt_silent);
+    EXPECT_EQ(o.sim.strict_pacing.count(), 5);
 }
 
 struct WireCase {
@@ -128,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--link", "L", "--drop-answer", "3,"},
                       std::vector<std::string>{"--link", "L", "--corrupt-answer", "3,,4"},
                       std::vector<std::string>{"--link", "L", "--answer-tail", "1001"},
+                      std::vector<std::string>{"--link", "L", "--strict-pacing", "5ms"},
                       std::vector<std::string>{"--limits", "f", "--limits-at", "G"}));
 
 TEST(Options, HelpNamesEveryOption)
@@ -140,7 +144,8 @@ TEST(Options, HelpNamesEveryOption)
                              "--serial-bit-rate", "--tx-queue", "--rx-fifo", "--frame-us", "--flash-us",
                              "--usb-latency-us", "--limits", "--limits-at", "tx_queue_drops", "rx_fifo_drops",
                              "bus_time_us", "bus_load_percent", "exchange_CC_repeated", "--drop-answer",
-                             "--corrupt-answer", "--split-boot-answer", "--answer-tail", "--answer-tail-ms"})
+                             "--corrupt-answer", "--split-boot-answer", "--answer-tail", "--answer-tail-ms",
+                             "--corrupt-silent", "--strict-pacing", "frames_too_close"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_TRUE(parse_options({"--help"}).options.help);
 }
