@@ -84,11 +84,58 @@ PgnField read_field(const json& f, const std::string& where)
     field.is_signed = flag(f, "Signed", where);
     field.field_type = text(f, "FieldType", where, false);
     field.lookup = text(f, "LookupEnumeration", where, false);
+    if (field.lookup.empty()) field.lookup = text(f, "LookupBitEnumeration", where, false);
     if (const json* m = member(f, "Match")) {
         if (!m->is_number_integer()) damaged(where + ".Match", "is not a whole number");
         field.match = m->get<std::int64_t>();
     }
+    if (const json* o = member(f, "Offset")) {
+        if (!o->is_number()) damaged(where + ".Offset", "is not a number");
+        field.offset = o->get<double>();
+    }
+    field.description = text(f, "Description", where, false);
     return field;
+}
+
+// LookupEnumerations ("EnumValues": Name, Value) or LookupBitEnumerations
+// ("EnumBitValues": Name, Bit). Optional: an older file without them still reads.
+void read_lookup_lists(const json& doc, const char* list, const char* values, const char* number, bool bits,
+                       PgnDatabase& db)
+{
+    const json* all = member(doc, list);
+    if (!all) return;
+    if (!all->is_array()) damaged(list, "is not a list");
+    for (std::size_t i = 0; i < all->size(); ++i) {
+        const json& e = (*all)[i];
+        const std::string where = std::string(list) + "[" + std::to_string(i) + "]";
+        if (!e.is_object()) damaged(where, "is not an object");
+        PgnLookup lookup;
+        lookup.bits = bits;
+        if (const json* v = member(e, values)) {
+            if (!v->is_array()) damaged(where + "." + values, "is not a list");
+            for (std::size_t k = 0; k < v->size(); ++k) {
+                const std::string at = where + "." + values + "[" + std::to_string(k) + "]";
+                if (!(*v)[k].is_object()) damaged(at, "is not an object");
+                const auto value = whole((*v)[k], number, at, UINT32_MAX);
+                if (!value) damaged(at + "." + number, "is missing");
+                lookup.values.push_back({*value, text((*v)[k], "Name", at, true)});
+            }
+        }
+        db.add_lookup(text(e, "Name", where, true), std::move(lookup));
+    }
+}
+
+void read_field_types(const json& doc, PgnDatabase& db)
+{
+    const json* all = member(doc, "FieldTypes");
+    if (!all) return;
+    if (!all->is_array()) damaged("FieldTypes", "is not a list");
+    for (std::size_t i = 0; i < all->size(); ++i) {
+        const std::string where = "FieldTypes[" + std::to_string(i) + "]";
+        if (!(*all)[i].is_object()) damaged(where, "is not an object");
+        std::string encoding = text((*all)[i], "EncodingDescription", where, false);
+        if (!encoding.empty()) db.add_field_type_encoding(text((*all)[i], "Name", where, true), std::move(encoding));
+    }
 }
 
 PgnVariant read_variant(const json& p, const std::string& where)
@@ -183,6 +230,28 @@ void PgnDatabase::add_lookup_value(const std::string& lookup, std::int64_t value
     lookups_[lookup][value] = std::move(name);
 }
 
+const PgnLookup* PgnDatabase::lookup_values(const std::string& name) const
+{
+    const auto it = lookup_lists_.find(name);
+    return it == lookup_lists_.end() ? nullptr : &it->second;
+}
+
+void PgnDatabase::add_lookup(const std::string& name, PgnLookup lookup)
+{
+    lookup_lists_[name] = std::move(lookup);
+}
+
+std::string PgnDatabase::field_type_encoding(const std::string& field_type) const
+{
+    const auto it = encodings_.find(field_type);
+    return it == encodings_.end() ? std::string() : it->second;
+}
+
+void PgnDatabase::add_field_type_encoding(const std::string& field_type, std::string encoding)
+{
+    encodings_[field_type] = std::move(encoding);
+}
+
 fs::path pgn_database_path(const fs::path& program_folder)
 {
     return program_folder / "PGN" / "canboat.json";
@@ -206,6 +275,9 @@ PgnDatabaseLoad parse_pgn_database(std::string_view text_in, const std::string& 
             load.database.add(read_variant((*pgns)[i], "PGNs[" + std::to_string(i) + "]"));
         if (load.database.empty()) return unavailable(origin, "the list \"PGNs\" is empty");
         read_lookups(doc, load.database);
+        read_lookup_lists(doc, "LookupEnumerations", "EnumValues", "Value", false, load.database);
+        read_lookup_lists(doc, "LookupBitEnumerations", "EnumBitValues", "Bit", true, load.database);
+        read_field_types(doc, load.database);
         load.available = true;
         return load;
     } catch (const Damaged& e) {

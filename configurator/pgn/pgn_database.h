@@ -21,9 +21,22 @@ struct PgnField {
     std::optional<double> resolution;
     std::string unit;
     bool is_signed = false;
-    std::string field_type;             // canboat's FieldType: "NUMBER", "LOOKUP", "STRING_FIX", …
-    std::string lookup;                 // LOOKUP: the name of its list of values
+    std::string field_type;             // canboat's FieldType: "NUMBER", "LOOKUP", "STRING_FIX", "RESERVED", …
+    std::string lookup;                 // the LookupEnumeration (or LookupBitEnumeration) that names its values
     std::optional<std::int64_t> match;  // the value that picks this definition of a shared PGN
+    std::optional<double> offset;       // added to the raw value times the resolution
+    std::string description;            // canboat's words on the field ("Seconds since midnight")
+};
+
+// One named value of a lookup: a value, or for a bit lookup the bit's number.
+struct PgnLookupValue {
+    std::uint32_t value = 0;
+    std::string name;
+};
+
+struct PgnLookup {
+    bool bits = false;                  // a bit lookup: each value is a bit number
+    std::vector<PgnLookupValue> values; // in the database's order
 };
 
 struct PgnVariant {
@@ -56,9 +69,20 @@ public:
     const std::string* lookup_name(std::string_view lookup, std::int64_t value) const;
     void add_lookup_value(const std::string& lookup, std::int64_t value, std::string name);
 
+    // A lookup by its name (a field's `lookup`); null when unknown.
+    const PgnLookup* lookup_values(const std::string& name) const;
+    void add_lookup(const std::string& name, PgnLookup lookup);
+
+    // What a field type's values count from or how they are coded, in canboat's
+    // words ("The date, in days since 1 January 1970."); empty when it says nothing.
+    std::string field_type_encoding(const std::string& field_type) const;
+    void add_field_type_encoding(const std::string& field_type, std::string encoding);
+
 private:
     std::map<std::uint32_t, std::vector<PgnVariant>> by_pgn_;
     std::map<std::string, std::map<std::int64_t, std::string>, std::less<>> lookups_;
+    std::map<std::string, PgnLookup, std::less<>> lookup_lists_;
+    std::map<std::string, std::string, std::less<>> encodings_;
 };
 
 // Where the programs look for the database: PGN/canboat.json in their folder.

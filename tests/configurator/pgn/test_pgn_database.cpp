@@ -88,6 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NameMissing", R"({"PGNs": [{"PGN": 1, "Type": "Single"}]})", "Description is missing"},
         DamageCase{"FieldsNotAList", R"({"PGNs": [{"PGN": 1, "Description": "x", "Type": "Single", "Fields": 3}]})",
                    "Fields is not a list"},
+        DamageCase{"OffsetIsText",
+                   R"({"PGNs": [{"PGN": 1, "Description": "x", "Type": "Single", "Fields": [{"Name": "a", "Offset": "-1"}]}]})",
+                   "Offset is not a number"},
+        DamageCase{"LookupValueIsText",
+                   R"({"PGNs": [{"PGN": 1, "Description": "x", "Type": "Single"}],
+                       "LookupEnumerations": [{"Name": "L", "EnumValues": [{"Name": "a", "Value": "0"}]}]})",
+                   "LookupEnumerations[0].EnumValues[0].Value"},
+        DamageCase{"BitLookupsNotAList",
+                   R"({"PGNs": [{"PGN": 1, "Description": "x", "Type": "Single"}], "LookupBitEnumerations": 1})",
+                   "LookupBitEnumerations is not a list"},
         DamageCase{"DeepNesting", nested(100000), "nests deeper than"}),
     [](const auto& info) { return info.param.name; });
 
@@ -139,6 +149,38 @@ TEST(PgnDatabase, ShippedDatabaseHoldsCanboatsDefinitions)
     table.Default_Lang_Table();
     EXPECT_EQ(pgn_hint(127250, load.database, table), "127250 Vessel Heading \u2014 single frame, 8 bytes");
     EXPECT_EQ(pgn_common_type(129029, load.database), PgnType::Fast);
+}
+
+// What the report tells a PLC programmer beyond names: field types, offsets,
+// lookups and what dates count from.
+TEST(PgnDatabase, ShippedDatabaseHoldsFieldTypesLookupsAndOffsets)
+{
+    const PgnDatabaseLoad load = load_pgn_database(ORCH_PGN_DATABASE);
+    ASSERT_TRUE(load.available) << load.why;
+    const PgnDatabase& db = load.database;
+    const auto field = [&](std::uint32_t pgn, const std::string& name) -> const PgnField& {
+        static const PgnField none;
+        for (const PgnField& f : db.single_variant(pgn)->fields)
+            if (f.name == name) return f;
+        return none;
+    };
+    const PgnField& method = field(129029, "Method");
+    EXPECT_EQ(method.field_type, "LOOKUP");
+    EXPECT_EQ(method.lookup, "GNS_METHOD");
+    const PgnLookup* methods = db.lookup_values(method.lookup);
+    ASSERT_NE(methods, nullptr);
+    EXPECT_FALSE(methods->bits);
+    ASSERT_GT(methods->values.size(), 2u);
+    EXPECT_EQ(methods->values[1].value, 1u);
+    EXPECT_EQ(methods->values[1].name, "GNSS fix");
+    EXPECT_EQ(field(129029, "Time").description, "Seconds since midnight");
+    EXPECT_EQ(field(129029, "Latitude").offset, std::nullopt);
+    EXPECT_EQ(field(65007, "Real Power").offset, -2000000000.0);
+    EXPECT_NE(db.field_type_encoding("DATE").find("1 January 1970"), std::string::npos);
+    const PgnLookup* engine = db.lookup_values("ENGINE_STATUS_1");
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(engine->bits);
+    EXPECT_EQ(db.lookup_values("NO_SUCH_LOOKUP"), nullptr);
 }
 #endif
 
