@@ -80,11 +80,18 @@ ExitStatus run_check(const SubCommandCall& call)
 
 ExitStatus run_report(const SubCommandCall& call)
 {
+    ReportOptions options;
+    if (const auto separator = call.value("csv-separator")) {
+        if (*separator != "," && *separator != ";")
+            return fail("report", "--csv-separator takes \",\" or \";\", not \"" + *separator + "\" (see --help)",
+                        ExitStatus::Usage);
+        options.csv_separator = separator->front();
+    }
     LangTable table;
     table.Default_Lang_Table();
     const PgnDatabaseLoad pgns = load_pgn_database(pgn_database_path(program_folder()));
-    const ReportFiles written =
-        write_report_files(call.args[0], call.args[1], pgns, fill_text(table.text(Txt::PgnUnavailable), {pgns.why}));
+    const ReportFiles written = write_report_files(call.args[0], call.args[1], pgns,
+                                                   fill_text(table.text(Txt::PgnUnavailable), {pgns.why}), options);
     if (!written.ok)
         return fail("report", written.error,
                     written.compile_error ? status_for(*written.compile_error) : ExitStatus::FileError);
@@ -151,12 +158,16 @@ constexpr SubCommand kSubCommands[] = {
      "(PGN/canboat.json beside the program) suggests about the frame lists;\n"
      "advice does not change the exit status.",
      true, run_check},
-    {"report", "PROJECT_DIR OUT.html", 2, 2,
+    {"report", "PROJECT_DIR OUT.html [--csv-separator ,|;]", 2, 2,
      "Write the project's commissioning report: OUT.html (one self-contained\n"
      "page: settings, both frame lists, the PROFIBUS input and output maps,\n"
      "the GSD modules, the SHA-256 of the compiled bank.bin, the date) and\n"
-     "beside it OUT.csv, one line per mapped field for PLC tag import.",
-     true, run_report},
+     "beside it OUT.csv, one line per mapped field for PLC tag import.\n"
+     "--csv-separator \";\" writes the CSV with \";\" between fields and the decimal\n"
+     "comma (0,0001): choose it when the spreadsheet's locale writes decimals\n"
+     "with a comma (Italian, German, French, ...). The default \",\" writes the\n"
+     "decimal point (0.0001), for locales that write decimals with a point.",
+     true, run_report, {}, {"csv-separator"}},
     {"import-bank", "IMAGE WORKSPACE_DIR NAME [--force]", 3, 3,
      "Make the project NAME in WORKSPACE_DIR/PROJECTS from a 4096-byte\n"
      "configuration image (a bank.bin, or one read from a device): every value\n"

@@ -18,6 +18,7 @@ struct ParseCase {
     std::optional<std::string> maker_url = std::nullopt;
     const char* error_words = "";   // part of the error
     std::vector<std::string> switches = {};
+    std::vector<std::pair<std::string, std::string>> values = {};
 };
 
 class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
@@ -35,6 +36,7 @@ TEST_P(CommandLineParse, GivesOneResult)
     }
     EXPECT_EQ(line.call.args, c.args);
     EXPECT_EQ(line.call.switches, c.switches);
+    EXPECT_EQ(line.call.values, c.values);
     EXPECT_EQ(line.workspace, c.workspace);
     EXPECT_EQ(line.maker_url, c.maker_url);
     EXPECT_NE(line.error.find(c.error_words), std::string::npos) << line.error;
@@ -80,6 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt, "belongs to a sub-command"},
         ParseCase{"ImportTooFew", {"import-bank", "b.bin", "w", "--force"}, Action::UsageError, "", {},
                   std::nullopt, std::nullopt, "expects IMAGE WORKSPACE_DIR NAME [--force]"},
+        ParseCase{"ValuedOptionOfItsOwn", {"report", "p", "o.html", "--csv-separator", ";"}, Action::Run, "report",
+                  {"p", "o.html"}, std::nullopt, std::nullopt, "", {}, {{"csv-separator", ";"}}},
+        ParseCase{"ValuedOptionJoined", {"report", "--csv-separator=;", "p", "o"}, Action::Run, "report",
+                  {"p", "o"}, std::nullopt, std::nullopt, "", {}, {{"csv-separator", ";"}}},
+        ParseCase{"ValuedOptionTwice", {"report", "--csv-separator=;", "p", "o", "--csv-separator=,"},
+                  Action::UsageError, "", {}, std::nullopt, std::nullopt, "given more than once"},
+        ParseCase{"ValuedOptionWithoutValue", {"report", "p", "o", "--csv-separator"}, Action::UnknownWords, "",
+                  {}, std::nullopt, std::nullopt, "csv-separator"},
+        ParseCase{"ValuedOptionOfAnotherSubCommand", {"bank", "p", "--csv-separator", ";"}, Action::UnknownWords,
+                  "", {}, std::nullopt, std::nullopt, "not one of bank's"},
+        ParseCase{"ValuedOptionWithoutSubCommand", {"--csv-separator", ";"}, Action::UnknownWords, "", {},
+                  std::nullopt, std::nullopt, "belongs to a sub-command"},
         ParseCase{"Bank", {"bank", "p"}, Action::Run, "bank", {"p"}},
         ParseCase{"BankWithOutput", {"bank", "p", "o"}, Action::Run, "bank", {"p", "o"}},
         ParseCase{"BankWithoutProject", {"bank"}, Action::UsageError, "", {}, std::nullopt, std::nullopt,
