@@ -60,7 +60,7 @@ void map_table(ReportPage& h, const ReportInput& in, const DataArea& area, std::
         h.row({byte_range(p.first_byte, p.last_byte), std::to_string(p.bit), std::to_string(p.bits),
                byte_range(r.nmea_first, r.nmea_last), p.name, p.data_type, p.byte_order, p.resolution, p.offset,
                p.unit, p.is_signed, values},
-              refused, {0, 6, 7, 8});
+              refused, {0, 1, 2, 3, 7, 8}, {5, 6, 9, 10});
     }
     h.end_table();
 }

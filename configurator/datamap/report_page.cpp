@@ -31,12 +31,14 @@ void ReportPage::table(const char* id, std::initializer_list<const char*> header
 }
 
 void ReportPage::row(const std::vector<std::string>& cells, const std::string& refused,
-                     std::initializer_list<std::size_t> numeric)
+                     std::initializer_list<std::size_t> numeric, std::initializer_list<std::size_t> whole)
 {
     out_.append(refused.empty() ? "<tr>" : "<tr class=\"refused\">");
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const bool num = std::find(numeric.begin(), numeric.end(), i) != numeric.end();
-        out_.append(num ? "<td class=\"num\">" : "<td>").append(html_escape(cells[i])).append("</td>");
+        const bool keep = std::find(whole.begin(), whole.end(), i) != whole.end();
+        out_.append(num ? "<td class=\"num\">" : keep ? "<td class=\"whole\">" : "<td>");
+        out_.append(html_escape(cells[i])).append("</td>");
     }
     out_.append("</tr>\n");
 }

@@ -15,9 +15,10 @@ public:
     void element(const char* tag, std::string_view content, const char* css_class = nullptr);
     // `widths` in percent of the page, one per column (empty: the browser sizes them).
     void table(const char* id, std::initializer_list<const char*> headers, std::vector<int> widths = {});
-    // A row; `refused` marks it red. Cells of `numeric` columns (0-based) do not wrap.
+    // A row; `refused` marks it red. Cells of `numeric` columns (0-based) do not wrap and
+    // are set in a monospaced font; those of `whole` columns do not wrap either.
     void row(const std::vector<std::string>& cells, const std::string& refused = {},
-             std::initializer_list<std::size_t> numeric = {});
+             std::initializer_list<std::size_t> numeric = {}, std::initializer_list<std::size_t> whole = {});
     // A line across the whole table: a frame's title in a map, or why check refuses the row above.
     void spanning_row(const char* css_class, std::string_view content);
     void end_table();

@@ -16,6 +16,7 @@ th, td { border: 1px solid #888; padding: 1px 3px; text-align: left; vertical-al
 th { background: #E0FAFE; overflow-wrap: normal; word-break: normal; hyphens: manual; }
 td { overflow-wrap: anywhere; }
 td.num { white-space: nowrap; font-family: "DejaVu Sans Mono", monospace; }
+td.whole { white-space: nowrap; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
 tr.frame th { background: #F2F2F2; text-align: left; font-weight: bold; }

@@ -204,7 +204,11 @@ private:
         const QString info = find_program({"pdfinfo"});
         if (!info.isEmpty()) {
             const ChildRun r = run_child({info.toStdString(), pdf.string()}, std::chrono::minutes(1));
-            QVERIFY2(r.out.find("841.89 x 595.276 pts (A4)") != std::string::npos, r.out.c_str());
+            const QRegularExpressionMatch size =
+                QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts \\(A4\\)"))
+                    .match(QString::fromStdString(r.out));
+            QVERIFY2(size.hasMatch(), r.out.c_str());
+            QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), "A4 in landscape");
         }
 
         // The maps span several pages, each of which repeats their headings.
