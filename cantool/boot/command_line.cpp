@@ -93,9 +93,13 @@ void read_option(const std::vector<std::string>& args, std::size_t& i, ToolOptio
         return;
     }
     for (const auto& [name, field] : {std::pair{"--trace", &ToolOptions::trace_file},
-                                      std::pair{"--read-config", &ToolOptions::read_config}}) {
+                                      std::pair{"--read-config", &ToolOptions::read_config},
+                                      std::pair{"--language", &ToolOptions::language},
+                                      std::pair{"--workspace", &ToolOptions::workspace}}) {
         if (!option_value(args, i, name, value)) continue;
-        if (!value || value->empty()) o.errors.push_back(std::string(name) + " needs a file name");
+        if (!value || value->empty())
+            o.errors.push_back(std::string(name) + (field == &ToolOptions::language ? " needs a language name"
+                                                                                     : " needs a file name"));
         else o.*field = *value;
         return;
     }
@@ -199,6 +203,11 @@ std::string command_line_help()
          "  --read-config OUT.bin   with --no-window PORT BAUD: find the device, read its 4096-byte\n"
          "                          configuration into OUT.bin and check its checksum; writes\n"
          "                          nothing to the device\n"
+         "  --language NAME         the windows' language: LANGUAGE/NAME.lng of the workspace or of the\n"
+         "                          program's folder (default: the language saved in the workspace)\n"
+         "  --workspace DIR         the configurator's workspace: its MASTER/ holds the firmware image\n"
+         "                          offered by hand, its Orchestor.xml the language (default: the\n"
+         "                          program's folder, or the user's data folder when that is read-only)\n"
          "  --fast                  short pauses, for the device simulator\n"
          "  --timing-NAME=VALUE     set one pause (milliseconds) or poll limit (count); NAME is one of:\n";
     for (const auto& name : timing_option_names()) s << "                            " << name << "\n";

@@ -22,6 +22,8 @@ struct ToolOptions {
     std::string trace_file;                               // --trace FILE
     std::string read_config;                              // --read-config OUT.bin
     std::optional<int> try_first;                         // --try-first BITRATE, as its bit-rate index
+    std::string language;                                 // --language NAME: the windows' language
+    std::string workspace;                                // --workspace DIR: the configurator's workspace
     std::vector<std::string> errors;                      // unknown options, bad values
 };
 

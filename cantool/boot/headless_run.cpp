@@ -1,6 +1,7 @@
 #include "cantool/boot/headless_run.h"
 
 #include "cantool/boot/auto_sequence.h"
+#include "cantool/boot/input_files.h"
 #include "cantool/boot/read_config.h"
 #include "cantool/link/trace.h"
 #include "cantool/boot/search_order.h"
@@ -85,6 +86,13 @@ int run_without_window(const ToolCommandLine& cl, std::ostream& out, std::ostrea
         }
     }
     if (cl.reads_config()) return run_read_config(cl, timing, trace.get(), out, err, stop);
+    // Every file to write is read before the port opens: a missing one ends the run with nothing sent.
+    if (const auto problem = check_input_files(cl)) {
+        out << status_caption(problem->firmware ? StatusLine::Firm : StatusLine::Proj) << ' '
+            << status_text(problem->firmware ? StatusLine::Firm : StatusLine::Proj, status::File_Not_Found).text << '\n';
+        err << problem->text() << '\n';
+        return static_cast<int>(ToolExit::File_Not_Found);
+    }
     const AutoRequest rq = auto_request_from(cl, timing);
 
     LinePrinter printer(out);

@@ -1,5 +1,7 @@
 #include "cantool/boot/pace.h"
 
+#include "common/pace_limit.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -73,7 +75,7 @@ bool read_pace(const std::string& text, Timing& t)
     long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
     // A second between two frames is already far slower than any device needs.
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 1000000)
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0 || value > Max_Pace_Microseconds)
         return false;
     t.pace_mode = PaceMode::Fixed;
     t.pace_gap = microseconds(value);

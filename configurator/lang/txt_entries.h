@@ -1,4 +1,5 @@
 #pragma once
+#include "common/update_texts.h"
 
 // Every entry of the string table that holds an English text by default: its
 // index, its name in code (Txt::Name, txt.h) and the built-in English text
@@ -266,8 +267,9 @@
     X(1027, BootCanPaceDescribed, "Described") \
     X(1028, BootCanPaceAdaptive, "Adaptive") \
     X(1029, BootCanPaceHint, "Pace of the transfers: Described is the device maker's pacing, Adaptive follows the device's " \
-                             "answers; or type a fixed gap in microseconds (0 to 100000).") \
-    X(1030, BootCanPaceInvalid, "Error! The pace is Described, Adaptive or a number of microseconds from 0 to 100000") \
+                             "answers; or type a fixed gap in microseconds (0 to 1000000).") \
+    X(1030, BootCanPaceInvalid, "Error! The pace is Described, Adaptive or a number of microseconds from 0 to 1000000") \
+    ORCH_UPDATE_TXT_ENTRIES(X) \
     X(1280, BusLogCaption, "Bus Log") \
     X(1281, BusLogDescription, "What is on the NMEA 2000 bus, from a recorded log") \
     X(1282, BusLogOpen, "Open Log...") \

@@ -4,30 +4,11 @@
 #include "configurator/editors/project_schema.h"
 #include "configurator/shell/project_names.h"
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 fs::path settings_file_of(const AppState& state)
 {
     return state.Path_Exe / kSettingsFile;
-}
-
-bool folder_writable(const fs::path& folder)
-{
-    std::error_code ec;
-    const fs::file_status st = fs::status(folder, ec);
-    if (ec || !fs::is_directory(st)) return false;
-    if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return false;
-    return ::access(folder.c_str(), W_OK) == 0;
-}
-
-fs::path default_workspace(const fs::path& program_folder, const fs::path& user_data_folder)
-{
-    if (user_data_folder.empty()) return program_folder;
-    std::error_code ec;
-    if (folder_writable(program_folder) && !fs::exists(program_folder / Installed_Marker, ec)) return program_folder;
-    return user_data_folder;
 }
 
 void prepare_workspace(AppState& state, const fs::path& workspace)

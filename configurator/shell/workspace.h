@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "configurator/shell/app_state.h"
+#include "common/workspace_rule.h"
 #include "configurator/shell/settings_file.h"
 
 // The workspace: the program's folder, or the folder named by --workspace,
@@ -12,22 +13,8 @@
 
 std::filesystem::path settings_file_of(const AppState& state);
 
-// Whether the program's folder can hold the workspace: its owner write bit
-// is set and this user may write there. The mode bits decide as they do for
-// read-only language files, so a folder without write bits counts as
-// read-only for root too; access() adds what the bits alone cannot tell (a
-// folder of another owner, a read-only mount).
-bool folder_writable(const std::filesystem::path& folder);
-
-// A file the install lays into the program folder. A folder holding it is
-// never a workspace, even where it can be written (root, or an install under
-// the user's own prefix): packaged files stay apart from the user's data.
-inline constexpr const char* Installed_Marker = "INSTALLED";
-
-// The workspace when no --workspace is given: the program's folder, or the
-// user's data folder when the program's folder is read-only or installed.
-std::filesystem::path default_workspace(const std::filesystem::path& program_folder,
-                                        const std::filesystem::path& user_data_folder);
+// folder_writable, Installed_Marker and default_workspace: common/workspace_rule.h,
+// shared with the update tool.
 
 // Sets Path_Exe and the three folder paths, and creates each missing folder
 // one level deep; a folder that cannot be made is left to fail later where

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/pace_limit.h"
+#include "configurator/lang/txt.h"
+
 // What the user picked in the CAN update window.
 struct BootCanChoice {
     std::string port;         // system name (ttyUSB0, COM3) or an absolute path
@@ -13,24 +16,45 @@ struct BootCanChoice {
     bool configuration = true;
     bool read_configuration = true;
     // The tool's pace: "described" (the maker's pacing, the tool's own
-    // default), "adaptive", or a fixed gap in microseconds as digits.
-    std::string pace = "described";
+    // default), "adaptive" (the window's default), or a fixed gap in
+    // microseconds as digits. Always passed, so the tool's default never decides.
+    std::string pace = "adaptive";
+    // While the bit rate is searched: the project's NMEA 2000 bit-rate index
+    // (1–11), tried first; 0: none.
+    int try_first = 0;
 };
 
-// Longest fixed gap offered: ten times the described 10 ms between lines.
-inline constexpr int Max_Pace_Microseconds = 100000;
 
 // A typed fixed gap: decimal digits, 0 … Max_Pace_Microseconds; nothing otherwise.
 std::optional<int> pace_microseconds(const std::string& typed);
 
 // The update tool's eight items: port, bit-rate index, FW/NO, FR/NO, PW/NO,
-// PR/NO, firmware image, configuration image; then "--pace" and its value
-// when the pace is not the described one. Handed to the tool as a list of
+// PR/NO, firmware image, configuration image; then "--pace" and its value,
+// "--try-first" and the index while searching, and the configurator's
+// "--language" and "--workspace" when given. Handed to the tool as a list of
 // arguments, never through a shell, so blanks in paths and odd port names
 // stay inside their own item.
 std::vector<std::string> boot_can_arguments(const BootCanChoice& choice,
                                             const std::filesystem::path& Path_Master,
-                                            const std::filesystem::path& Proj_Path);
+                                            const std::filesystem::path& Proj_Path,
+                                            const std::string& language = {},
+                                            const std::filesystem::path& workspace = {});
+
+// The files the choice will write that are missing or cannot be read, as
+// full paths: the firmware image, then the configuration image.
+std::vector<std::filesystem::path> missing_update_files(const BootCanChoice& choice,
+                                                        const std::filesystem::path& Path_Master,
+                                                        const std::filesystem::path& Proj_Path);
+
+// The project's NMEA 2000 bit rate (ParGen.xml, read as the image compiler
+// reads it) as the tool's bit-rate index 1–11; 0 when there is none.
+int project_bit_rate_index(const std::filesystem::path& Proj_Path);
+
+// Why the update tool ended, by its exit status, as a string-table entry:
+// every requested step ended OK, device not found, protection refused, a
+// file missing, a write error (also a run stopped before its end), a
+// read-back that differs, a port that did not open, an image refused.
+Txt tool_exit_reason(int exit_code);
 
 // The same items as one text, the two image paths in double quotes, as the
 // tool's command line is shown to people: COM3 0 FW FR PW PR "…/sim40918.sim" "…/bank.bin".

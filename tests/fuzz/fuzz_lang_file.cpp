@@ -1,7 +1,7 @@
 // Language files come from translators in any encoding: whatever the bytes,
 // the table keeps its kLangCount entries and nothing crashes.
 #include "configurator/lang/lang_table.h"
-#include "configurator/lang/text_decoding.h"
+#include "common/text_decoding.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -34,7 +34,13 @@ ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem:
     if (!ports) ports = [] { return EnumPorts(); };
     if (!start_tool)
         start_tool = [](const QString& program, const QStringList& args) {
-            return Start_Program(program, args, 0) != StartProgramResult::FailedToStart;
+            int code = -1;
+            switch (Start_Program(program, args, 0, kStartProgramLimitMs, &code)) {
+            case StartProgramResult::FailedToStart: return ToolRunEnd{};
+            case StartProgramResult::TimedOut: return ToolRunEnd{ToolRunEnd::How::TimedOut, -1};
+            case StartProgramResult::Finished: break;
+            }
+            return ToolRunEnd{ToolRunEnd::How::Finished, code};
         };
     windows.FBootCAN = new TFBootCAN(state, dialogs, std::move(ports), std::move(start_tool), main);
     windows.FDataMap = new TFDataMap(state, dialogs, main);

@@ -44,7 +44,7 @@ public:
 } // namespace
 
 StartProgramResult Start_Program(const QString& program, const QStringList& arguments, int tipo,
-                                 int limit_ms)
+                                 int limit_ms, int* exit_code)
 {
     (void)tipo;
     // Owned by nobody: if the wait ends first, the program must go on, and a
@@ -81,6 +81,8 @@ StartProgramResult Start_Program(const QString& program, const QStringList& argu
     QCoreApplication::instance()->removeEventFilter(&swallow);
 
     if (process->state() == QProcess::NotRunning) {
+        if (exit_code)
+            *exit_code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
         delete process;
         return StartProgramResult::Finished;
     }

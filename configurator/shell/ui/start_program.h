@@ -16,5 +16,7 @@ inline constexpr int kStartProgramLimitMs = 150000;
 // closing are swallowed, so nothing can start twice or vanish under the
 // wait. `tipo` 0 asks for the program's window to be shown; other values
 // would hide it where the system allows (on Linux a program shows itself).
+// When it ended within the limit, `exit_code` (if given) receives its exit
+// status (-1 when it crashed).
 StartProgramResult Start_Program(const QString& program, const QStringList& arguments, int tipo,
-                                 int limit_ms = kStartProgramLimitMs);
+                                 int limit_ms = kStartProgramLimitMs, int* exit_code = nullptr);

@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <algorithm>
@@ -36,8 +39,10 @@ TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolSt
     L_COM_List = make_control<QLabel>(this, "L_COM_List", 16, 75);
     CB_Com = make_control<QComboBox>(this, "CB_Com", 36, 97);
     CB_Com->setEditable(true); // a device path (a udev link, the simulator's pty) may be typed
-    CB_Com->resize(150, 22);
-    Btn_COM_List = make_control<QPushButton>(this, "Btn_COM_List", 191, 94);
+    // Wide enough for a /dev/serial/by-id/… name; the whole name is the hint.
+    CB_Com->resize(270, 22);
+    connect(CB_Com, &QComboBox::editTextChanged, CB_Com, [this](const QString& text) { CB_Com->setToolTip(text); });
+    Btn_COM_List = make_control<QPushButton>(this, "Btn_COM_List", 312, 94);
     Btn_COM_List->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     Btn_COM_List->resize(28, 28);
     L_Baud = make_control<QLabel>(this, "L_Baud", 16, 136);
@@ -57,6 +62,8 @@ TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolSt
         box->setChecked(true);
         box->resize(280, 20);
     }
+    for (QCheckBox* box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
+        connect(box, &QCheckBox::toggled, this, [this] { follow_ticks(); });
 
     P_Button = make_control<QWidget>(this, "P_Button", 0, kHeight - 40);
     P_Button->resize(350, 40);
@@ -66,9 +73,12 @@ TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolSt
     Btn_Cancel->resize(75, 25);
     Btn_Next = make_control<QPushButton>(P_Button, "Btn_Next", 264, 8);
     Btn_Next->resize(75, 25);
+    Btn_Back = make_control<QPushButton>(P_Button, "Btn_Back", 264, 8);
+    Btn_Back->resize(75, 25);
 
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBootCAN::Btn_COM_ListClick);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootCAN::Btn_NextClick);
+    connect(Btn_Back, &QPushButton::clicked, this, &TFBootCAN::Btn_BackClick);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootCAN::Btn_UpdateClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -92,7 +102,8 @@ void TFBootCAN::Set_Lang()
                             {CB_Conf, T::BootCanConfiguration},
                             {CB_Read_Conf, T::BootCanReadConfiguration},
                             {Btn_Cancel, T::BootCanCancel},
-                            {Btn_Next, T::BootCanNext}});
+                            {Btn_Next, T::BootCanNext},
+                            {Btn_Back, T::UpdBack}});
     // "Search Baudrate", then the rates 5000 to 1000000.
     CB_CAN_Search->clear();
     for (int i = 0; i <= index_of(T::BootCanBaud1000000) - index_of(T::BootCanBaudSearch); ++i)
@@ -101,7 +112,8 @@ void TFBootCAN::Set_Lang()
     CB_Pace->clear();
     CB_Pace->addItem(qs(state_.text(T::BootCanPaceDescribed)));
     CB_Pace->addItem(qs(state_.text(T::BootCanPaceAdaptive)));
-    CB_Pace->setCurrentIndex(0);
+    CB_Pace->setCurrentIndex(1); // adaptive, until the user chooses (restore_choice)
+    restore_choice();
     fit_update_button();
 }
 
@@ -111,11 +123,17 @@ void TFBootCAN::fit_update_button()
     // 2 has nothing beside the button, so it grows along the bottom panel;
     // past the panel's margin the caption is elided and the whole text becomes the hint.
     const int left = Btn_Update->x();
-    const int widest = P_Button->width() - 2 * left;
-    const QString caption = qs(state_.text(Txt::BootCanUpdate));
+    const int widest = Btn_Back->x() - 8 - left;
+    // The caption says what will be written.
+    const bool fw = CB_Firmware->isChecked(), conf = CB_Conf->isChecked();
+    const Txt what = fw && conf ? Txt::UpdWriteBoth
+                     : fw       ? Txt::UpdWriteFirmware
+                     : conf     ? Txt::UpdWriteConfiguration
+                                : Txt::UpdNothingToWrite;
+    const QString caption = qs(state_.text(what));
     Btn_Update->setText(caption);
     const int needed = Btn_Update->sizeHint().width();
-    Btn_Update->resize(std::clamp(needed, 180, widest), Btn_Update->height());
+    Btn_Update->resize(std::clamp(needed, std::min(180, widest), widest), Btn_Update->height());
     if (needed <= widest) {
         Btn_Update->setToolTip(QString());
         return;
@@ -131,6 +149,57 @@ void TFBootCAN::update_ComPort()
     if (ports_)
         for (const std::string& name : ports_()) CB_Com->addItem(qs(name));
     CB_Com->setCurrentIndex(CB_Com->count() > 0 ? 0 : -1);
+    // The port used last, listed or typed.
+    const QString last = QSettings(settings_path(), QSettings::IniFormat).value(QStringLiteral("port")).toString();
+    if (last.isEmpty()) return;
+    // A listed port while it is listed; a typed path while it exists.
+    const int listed = CB_Com->findText(last);
+    if (listed >= 0) CB_Com->setCurrentIndex(listed);
+    else if (last.startsWith(QLatin1Char('/')) && QFileInfo::exists(last)) CB_Com->setEditText(last);
+    CB_Com->setToolTip(CB_Com->currentText());
+}
+
+QString TFBootCAN::settings_path() const
+{
+    return qs((state_.Path_Exe / "CAN_update.ini").string());
+}
+
+void TFBootCAN::remember_choice()
+{
+    QSettings settings(settings_path(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("port"), CB_Com->currentText().trimmed());
+    if (const auto p = pace()) settings.setValue(QStringLiteral("pace"), qs(*p));
+    settings.sync();
+}
+
+void TFBootCAN::restore_choice()
+{
+    const QString pace = QSettings(settings_path(), QSettings::IniFormat).value(QStringLiteral("pace")).toString();
+    if (pace == QStringLiteral("described")) CB_Pace->setCurrentIndex(0);
+    else if (pace == QStringLiteral("adaptive")) CB_Pace->setCurrentIndex(1);
+    else if (pace_microseconds(pace.toStdString())) CB_Pace->setEditText(pace);
+}
+
+void TFBootCAN::follow_ticks()
+{
+    // A read-back without its write would do nothing: it is off and unticked
+    // meanwhile, and comes back as it was when its write is ticked again.
+    const std::pair<QCheckBox*, std::pair<QCheckBox*, bool*>> pairs[] = {
+        {CB_Firmware, {CB_Read_Firm, &read_firm_wanted_}}, {CB_Conf, {CB_Read_Conf, &read_conf_wanted_}}};
+    for (const auto& [write, read] : pairs) {
+        const auto& [box, wanted] = read;
+        if (write->isChecked() == box->isEnabled()) continue;
+        QSignalBlocker quiet(box);
+        if (!write->isChecked()) {
+            *wanted = box->isChecked();
+            box->setChecked(false);
+            box->setEnabled(false);
+        } else {
+            box->setEnabled(true);
+            box->setChecked(*wanted);
+        }
+    }
+    fit_update_button();
 }
 
 void TFBootCAN::showEvent(QShowEvent* event)
@@ -148,7 +217,7 @@ void TFBootCAN::show_page(int page)
                                                       L_Pace, CB_Pace, Btn_Cancel, Btn_Next})
         w->setVisible(one);
     for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
-                                                      CB_Read_Conf, Btn_Update})
+                                                      CB_Read_Conf, Btn_Update, Btn_Back})
         w->setVisible(!one);
 }
 
@@ -172,7 +241,13 @@ void TFBootCAN::Btn_NextClick()
         dialogs_.error(this, qs(state_.text(Txt::BootCanPaceInvalid)));
         return;
     }
+    remember_choice();
     show_page(2);
+}
+
+void TFBootCAN::Btn_BackClick()
+{
+    show_page(1);
 }
 
 BootCanChoice TFBootCAN::choice() const
@@ -181,10 +256,10 @@ BootCanChoice TFBootCAN::choice() const
     c.port = CB_Com->currentText().trimmed().toStdString();
     c.baud_index = std::max(0, CB_CAN_Search->currentIndex());
     c.firmware = CB_Firmware->isChecked();
-    c.read_firmware = CB_Read_Firm->isChecked();
+    c.read_firmware = CB_Read_Firm->isChecked() && c.firmware;
     c.configuration = CB_Conf->isChecked();
-    c.read_configuration = CB_Read_Conf->isChecked();
-    c.pace = pace().value_or("described");
+    c.read_configuration = CB_Read_Conf->isChecked() && c.configuration;
+    c.pace = pace().value_or("adaptive");
     return c;
 }
 
@@ -203,7 +278,8 @@ std::optional<std::string> TFBootCAN::pace() const
 QStringList TFBootCAN::arguments() const
 {
     QStringList list;
-    for (const std::string& item : boot_can_arguments(choice(), state_.Path_Master, state_.Proj_Path))
+    for (const std::string& item : boot_can_arguments(choice(), state_.Path_Master, state_.Proj_Path,
+                                                      state_.Conf_Settings.language, state_.Path_Exe))
         list << qs(item);
     return list;
 }
@@ -218,8 +294,38 @@ QString TFBootCAN::command_text() const
 void TFBootCAN::Btn_UpdateClick()
 {
     // The window stays open on page 2; the user closes it.
+    const BootCanChoice c = choice();
+    // A file to write that is not there: nothing starts, and the path is named.
+    const auto missing = missing_update_files(c, state_.Path_Master, state_.Proj_Path);
+    if (!missing.empty()) {
+        dialogs_.error(this, qs(state_.text(Txt::UpdMissingFile)).arg(qs(missing.front().string())));
+        return;
+    }
+    remember_choice();
     const QString program = qs(boot_can_program(state_.program_folder()).string());
+    if (!starter_) return;
+    const ToolRunEnd end = starter_(program, arguments());
     // Nothing else would tell the user: the device would look updated.
-    if (starter_ && !starter_(program, arguments()))
+    if (end.how == ToolRunEnd::How::FailedToStart) {
         dialogs_.error(this, QStringLiteral("The CAN update tool could not be started: ") + program);
+        return;
+    }
+    tell_tool_end(end, command_text());
+}
+
+void TFBootCAN::tell_tool_end(const ToolRunEnd& end, const QString& command)
+{
+    if (end.how == ToolRunEnd::How::TimedOut) {
+        dialogs_.information(this, qs(state_.text(Txt::UpdStillRunning)));
+        return;
+    }
+    const QString how = qs(state_.text(Txt::UpdToolEnded)).arg(qs(state_.text(tool_exit_reason(end.exit_code))));
+    const QString question = how + QStringLiteral("\n\n") + qs(state_.text(Txt::UpdShowDetails));
+    const bool good = end.exit_code == 0;
+    if (good) {
+        dialogs_.information(this, how);
+        return;
+    }
+    if (!dialogs_.question(this, question)) return;
+    dialogs_.information(this, command + QStringLiteral("\n\nexit status %1").arg(end.exit_code));
 }

@@ -16,17 +16,29 @@ class Dialogs;
 struct AppState;
 struct BootCanChoice;
 
+// How a start of the update tool ended.
+struct ToolRunEnd {
+    enum class How { FailedToStart, Finished, TimedOut } how = How::FailedToStart;
+    int exit_code = -1; // when Finished: the tool's exit status
+    ToolRunEnd() = default;
+    ToolRunEnd(How h, int code) : how(h), exit_code(code) {}
+    // A starter that only says whether the program started: it ended well.
+    ToolRunEnd(bool started) : how(started ? How::Finished : How::FailedToStart), exit_code(0) {}
+};
+
 // The configurator's front-end for the device update: page 1 picks the port
 // and the CAN bit rate, page 2 what to write and read back; Update starts the
 // CAN update tool with the eight-item command line. The window never talks
-// to the converter itself.
+// to the converter itself. It checks the files to write before it starts the
+// tool, says how the tool ended, and remembers the port and the pace in the
+// workspace's CAN_update.ini.
 class TFBootCAN final : public ConfiguratorWindow {
     Q_OBJECT
 public:
     using PortLister = std::function<std::vector<std::string>()>;
     // The main window's Start_Program: starts the program with its argument
-    // list and waits for it; false when the program could not be started.
-    using ToolStarter = std::function<bool(const QString& program, const QStringList& args)>;
+    // list and waits for it.
+    using ToolStarter = std::function<ToolRunEnd(const QString& program, const QStringList& args)>;
 
     TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolStarter starter,
               QWidget* parent = nullptr);
@@ -41,6 +53,7 @@ public:
 public slots:
     void Btn_COM_ListClick();
     void Btn_NextClick();
+    void Btn_BackClick();
     void Btn_UpdateClick();
 
 protected:
@@ -53,6 +66,13 @@ private:
     QStringList arguments() const;
     void show_page(int page);
     void fit_update_button();
+    // Read-backs follow their writes; the start button says what will be written.
+    void follow_ticks();
+    void remember_choice();
+    void restore_choice();
+    // Says how the tool ended and offers the details.
+    void tell_tool_end(const ToolRunEnd& end, const QString& command);
+    QString settings_path() const;
 
     AppState& state_;
     Dialogs& dialogs_;
@@ -77,5 +97,7 @@ private:
     QWidget* P_Button = nullptr;
     QPushButton* Btn_Cancel = nullptr;
     QPushButton* Btn_Next = nullptr;
+    QPushButton* Btn_Back = nullptr;
     QPushButton* Btn_Update = nullptr;
+    bool read_firm_wanted_ = true, read_conf_wanted_ = true; // while their write is unticked
 };

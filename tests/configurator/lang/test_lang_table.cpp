@@ -1,25 +1,25 @@
 #include "configurator/lang/lang_table.h"
-#include "configurator/lang/text_decoding.h"
+#include "common/text_decoding.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(LangDefaults, HoldThe249EnglishTextsAndBlanksElsewhere)
+TEST(LangDefaults, HoldTheEnglishTextsAndBlanksElsewhere)
 {
     LangTable t;
     EXPECT_EQ(t.Lang_Count(), 0);
     t.Default_Lang_Table();
     ASSERT_EQ(t.Lang_Count(), 1300);
     int texts = 0;
-    for (int i = 0; i < 1300; ++i)
+    for (int i = 0; i < t.Lang_Count(); ++i)
         if (t.text(i) != " ") ++texts;
     // 209 of the main windows, 40 of the data map and the PGN hints, 5 of the
     // CAN update window's pace (1026–1030), 9 of the refused names' reasons
-    // (111–118), the question about rows after the list (903) and the 19 of
-    // the bus log window (1280–1298).
-    EXPECT_EQ(texts, 249 + 5 + 9 + 19);
+    // (111–118), the question about rows after the list (903), the 100 texts
+    // of the update windows (1100–1199) and the 19 of the bus log window (1280–1298).
+    EXPECT_EQ(texts, 249 + 5 + 9 + 100 + 19);
     EXPECT_EQ(t.text(0), "Begin");
     EXPECT_EQ(t.text(9), "None Configuration Opened ");
     EXPECT_EQ(t.text(11), "Opened Configuration of the Converter : ");
@@ -33,6 +33,8 @@ TEST(LangDefaults, HoldThe249EnglishTextsAndBlanksElsewhere)
     EXPECT_EQ(t.text(899), " ");
     EXPECT_EQ(t.text(1099), " ");
     EXPECT_EQ(t.text(1299), " ");
+    EXPECT_EQ(t.text(1100), " UPDATE "); // the update windows' block, 1100–1199
+    EXPECT_EQ(t.text(1199), "every requested step ended OK");
     EXPECT_EQ(t.text(1300), "");
     // The names are the indices.
     EXPECT_EQ(index_of(Txt::ProjectNotValid), 19);

@@ -23,6 +23,16 @@ private slots:
         QVERIFY2(clock.elapsed() < 30000, "waited far beyond the program's end");
     }
 
+    void gives_the_exit_status()
+    {
+        // The update window says how the tool ended by this number.
+        int code = -7;
+        QCOMPARE(Start_Program("/bin/sh", {"-c", "exit 6"}, 0, 60000, &code), StartProgramResult::Finished);
+        QCOMPARE(code, 6);
+        QCOMPARE(Start_Program("/bin/sh", {"-c", "kill -9 $$"}, 0, 60000, &code), StartProgramResult::Finished);
+        QCOMPARE(code, -1); // killed: no exit status of its own
+    }
+
     void arguments_reach_the_program_untouched()
     {
         TempDir dir;

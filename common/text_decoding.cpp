@@ -1,4 +1,4 @@
-#include "configurator/lang/text_decoding.h"
+#include "common/text_decoding.h"
 
 #include <cstdint>
 
