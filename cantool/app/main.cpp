@@ -5,6 +5,7 @@
 #include "cantool/boot/timing_options.h"
 #include "cantool/ui/main_window.h"
 #include "cantool/ui/tool_messages.h"
+#include "cantool/ui/tool_texts.h"
 #include "common/serial_ports.h"
 
 #include <QApplication>
@@ -51,9 +52,16 @@ int main(int argc, char* argv[])
     QtToolMessages messages;
     TFMainSetup setup;
     setup.program_folder = QCoreApplication::applicationDirPath().toStdString();
+    // The configurator's workspace and language: handed over by the
+    // configurator, or found as it finds them when started by hand.
+    setup.workspace = tool_workspace(cl.options.workspace, setup.program_folder, user_data_folder());
+    if (const auto file = tool_language_file(cl.options.language, setup.workspace, setup.program_folder))
+        setup.texts.load(*file);
     setup.port_list = list_serial_ports;
     setup.timing = timing;
     TFMain FMain(cl, messages, setup);
     FMain.show();
-    return app.exec();
+    app.exec();
+    // The configurator reads how the automatic run ended from here.
+    return FMain.exit_status();
 }

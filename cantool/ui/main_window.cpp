@@ -5,6 +5,7 @@
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
 #include "cantool/boot/worker_wait.h"
+#include "cantool/boot/exit_codes.h"
 #include "cantool/link/bit_rates.h"
 #include "cantool/ui/tool_messages.h"
 #include "cantool/ui/worker_signals.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSettings>
 #include <QStyle>
 #include <QTimer>
@@ -44,32 +47,38 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, QRect g
     return make<QPushButton>(parent, name, geometry, QString::fromLatin1(text));
 }
 
+// The status colours, darkened so that each reads at a contrast of at least
+// 4.5:1 on the window's grey (#EFEFEF); the words say the state too.
 QString colour_name(StatusColour c)
 {
     switch (c) {
     case StatusColour::Black: return QStringLiteral("#000000");
-    case StatusColour::Grey: return QStringLiteral("#808080");
-    case StatusColour::Lime: return QStringLiteral("#00FF00");
-    case StatusColour::Red: return QStringLiteral("#FF0000");
-    case StatusColour::Green: return QStringLiteral("#008000");
-    case StatusColour::Blue: return QStringLiteral("#0000FF");
+    case StatusColour::Grey: return QStringLiteral("#595959");
+    case StatusColour::Lime: return QStringLiteral("#1B6E20");
+    case StatusColour::Red: return QStringLiteral("#B3141C");
+    case StatusColour::Green: return QStringLiteral("#1B5E20");
+    case StatusColour::Blue: return QStringLiteral("#0D47A1");
     }
     return QStringLiteral("#000000");
 }
 
 // The described sizes, taller by the two-line project summary and the
-// firmware group's image line.
+// firmware group's image line; by hand the window ends below the FIRMWARE
+// group, since the PROTECTION group under it is hidden.
 constexpr int kExtraHeight = 34;
 constexpr int kManualWidth = 378;
-constexpr int kManualHeight = 592 + kExtraHeight; // PROTECTION group hidden
+constexpr int kManualHeight = 544;
 constexpr int kDesignedWidth = 370, kDesignedHeight = 647 + kExtraHeight;
-constexpr int kAutoWidth = 402, kAutoHeight = 162;
+// The status panel, wider and taller than described for the device's state
+// and the Stop and Close buttons.
+constexpr int kAutoWidth = 460, kAutoHeight = 214;
 
 } // namespace
 
 TFMain::TFMain(const ToolCommandLine& command_line, ToolMessages& messages, TFMainSetup setup, QWidget* parent)
-    : QWidget(parent), cl_(command_line), messages_(messages), setup_(std::move(setup))
+    : QWidget(parent), cl_(command_line), messages_(messages), setup_(std::move(setup)), t_(setup_.texts)
 {
+    if (setup_.workspace.empty()) setup_.workspace = setup_.program_folder;
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(QStringLiteral("RA40918 VAV Eruzoz"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
@@ -87,6 +96,9 @@ TFMain::TFMain(const ToolCommandLine& command_line, ToolMessages& messages, TFMa
     connect(signals_, &WorkerSignals::status, this, &TFMain::AggiornaLabel);
     connect(signals_, &WorkerSignals::error, this, [this](const QString& text) {
         if (!closing_) messages_.error(this, text);
+    });
+    connect(signals_, &WorkerSignals::note, this, [this](const QString& text) {
+        if (PB_Auto) notes_ << text;
     });
     build_controls();
     FormCreate();
@@ -106,44 +118,41 @@ bool TFMain::operation_running() const
 
 void TFMain::build_controls()
 {
-    GroupBox3 = make<QGroupBox>(this, "GroupBox3", QRect(8, 4, 362, 226), QStringLiteral(" UPDATE "));
-    Label4 = label(GroupBox3, "Label4", "Select COM Port ", QRect(10, 22, 120, 18));
+    GroupBox3 = make<QGroupBox>(this, "GroupBox3", QRect(8, 4, 362, 226), t_(UpdTxt::UpdGroupUpdate));
+    Label4 = make<QLabel>(GroupBox3, "Label4", QRect(10, 22, 120, 18), t_(UpdTxt::UpdSelectPort));
     CB_COMPort_List = make<QComboBox>(GroupBox3, "CB_COMPort_List", QRect(130, 20, 180, 22));
     // A device path may be typed too: a udev link, or the simulator's pty.
     CB_COMPort_List->setEditable(true);
     Btn_Search_COMPort = make<QPushButton>(GroupBox3, "Btn_Search_COMPort", QRect(316, 18, 28, 26));
     Btn_Search_COMPort->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    Btn_Search_COMPort->setToolTip(QStringLiteral("Search COM Port Avaiable"));
-    Btn_Connect = button(GroupBox3, "Btn_Connect", "Connect COMPort", QRect(10, 50, 160, 26));
-    Btn_Disconnect = button(GroupBox3, "Btn_Disconnect", "Disconnect COMPort", QRect(186, 50, 160, 26));
-    Label5 = label(GroupBox3, "Label5", "COM Port status : ", QRect(10, 84, 120, 18));
+    Btn_Search_COMPort->setToolTip(t_(UpdTxt::UpdSearchPortsHint));
+    Btn_Connect = make<QPushButton>(GroupBox3, "Btn_Connect", QRect(10, 50, 160, 26), t_(UpdTxt::UpdConnect));
+    Btn_Disconnect = make<QPushButton>(GroupBox3, "Btn_Disconnect", QRect(186, 50, 160, 26), t_(UpdTxt::UpdDisconnect));
+    Label5 = make<QLabel>(GroupBox3, "Label5", QRect(10, 84, 120, 18), t_(UpdTxt::UpdPortStatus));
     LStatusCOMPort = label(GroupBox3, "LStatusCOMPort", "", QRect(130, 84, 220, 18));
-    Label6 = label(GroupBox3, "Label6", "CAN Baudrate", QRect(10, 112, 120, 18));
+    Label6 = make<QLabel>(GroupBox3, "Label6", QRect(10, 112, 120, 18), t_(UpdTxt::UpdCanBaud));
     CB_CAN_Search = make<QComboBox>(GroupBox3, "CB_CAN_Search", QRect(130, 110, 180, 22));
     for (const BitRateEntry& rate : bit_rate_table()) CB_CAN_Search->addItem(QString::fromLatin1(rate.selector));
     CB_CAN_Search->setCurrentIndex(0);
-    BtnSearchDevice = button(GroupBox3, "BtnSearchDevice", "Search Device", QRect(10, 140, 160, 26));
+    BtnSearchDevice = make<QPushButton>(GroupBox3, "BtnSearchDevice", QRect(10, 140, 160, 26), t_(UpdTxt::UpdSearchDevice));
     CB_Pace = make<QComboBox>(GroupBox3, "CB_Pace", QRect(186, 142, 160, 22));
-    CB_Pace->addItem(QStringLiteral("Described pace"));
-    CB_Pace->addItem(QStringLiteral("Adaptive pace"));
+    CB_Pace->addItem(t_.shared(1027, "Described"));
+    CB_Pace->addItem(t_.shared(1028, "Adaptive"));
     CB_Pace->setEditable(true); // or a fixed gap in microseconds
-    CB_Pace->setToolTip(QStringLiteral(
-        "Pace of the transfers, taken at Connect: described (the maker's 10 ms a line), adaptive (follows "
-        "the device's answers; every block is still checked and read back), or a fixed gap typed in "
-        "microseconds (0 to 1000000)."));
+    CB_Pace->setToolTip(t_(UpdTxt::UpdPaceHint));
     switch (setup_.timing.pace_mode) {
     case PaceMode::Described: CB_Pace->setCurrentIndex(0); break;
     case PaceMode::Adaptive: CB_Pace->setCurrentIndex(1); break;
     case PaceMode::Fixed: CB_Pace->setEditText(QString::number(setup_.timing.pace_gap.count())); break;
     }
-    Label12 = label(GroupBox3, "Label12", "Search Device: ", QRect(10, 172, 110, 18));
+    Label12 = make<QLabel>(GroupBox3, "Label12", QRect(10, 172, 110, 18), t_(UpdTxt::UpdSearchResult));
     Label7 = label(GroupBox3, "Label7", "", QRect(120, 172, 230, 18));
-    CreateBin = button(GroupBox3, "CreateBin", "Go to Application", QRect(10, 194, 160, 26));
+    CreateBin = make<QPushButton>(GroupBox3, "CreateBin", QRect(10, 194, 160, 26), t_(UpdTxt::UpdGoToApp));
 
-    GroupBox1 = make<QGroupBox>(this, "GroupBox1", QRect(8, 236, 362, 166), QStringLiteral(" PROJECT "));
-    Label1 = label(GroupBox1, "Label1", "Baudrate CAN 0 ", QRect(10, 22, 120, 18));
+    GroupBox1 = make<QGroupBox>(this, "GroupBox1", QRect(8, 236, 362, 166), t_(UpdTxt::UpdGroupProject));
+    Label1 = make<QLabel>(GroupBox1, "Label1", QRect(10, 22, 120, 18), t_(UpdTxt::UpdBaudCan0));
     CB_BR_C0 = make<QComboBox>(GroupBox1, "CB_BR_C0", QRect(130, 20, 150, 22));
-    Label2 = label(GroupBox1, "Label2", "Baudrate CAN 1", QRect(10, 50, 120, 18));
+    Label2 = make<QLabel>(GroupBox1, "Label2", QRect(10, 50, 120, 18), t_(UpdTxt::UpdBaudCan1));
     CB_BR_C1 = make<QComboBox>(GroupBox1, "CB_BR_C1", QRect(130, 48, 150, 22));
     for (QComboBox* box : {CB_BR_C0, CB_BR_C1}) {
         // The project's rates are the selector's without "Search Baudrate".
@@ -151,41 +160,42 @@ void TFMain::build_controls()
             box->addItem(QString::fromLatin1(bit_rate_table()[i].selector));
         box->setCurrentIndex(7);
     }
-    Label3 = label(GroupBox1, "Label3", "ID Board", QRect(10, 78, 120, 18));
+    Label3 = make<QLabel>(GroupBox1, "Label3", QRect(10, 78, 120, 18), t_(UpdTxt::UpdIdBoard));
     E_ID_Board = make<QLineEdit>(GroupBox1, "E_ID_Board", QRect(130, 76, 150, 22), QStringLiteral("0x55"));
-    LbButton1 = button(GroupBox1, "LbButton1", "Write Project", QRect(10, 104, 130, 26));
-    LbButton2 = button(GroupBox1, "LbButton2", "Read Project", QRect(150, 104, 130, 26));
+    LbButton1 = make<QPushButton>(GroupBox1, "LbButton1", QRect(10, 104, 130, 26), t_(UpdTxt::UpdWriteProject));
+    LbButton2 = make<QPushButton>(GroupBox1, "LbButton2", QRect(150, 104, 130, 26), t_(UpdTxt::UpdReadProject));
     Label9 = label(GroupBox1, "Label9", "---", QRect(10, 132, 340, 30));
     Label9->setWordWrap(true);
     Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Writing a project header here would overwrite the first receive record
     // of the device's configuration: the configuration comes whole from the
     // configurator. Read Project shows what the configuration holds.
-    LbButton1->setToolTip(QStringLiteral("The configuration is written from the configurator: "
-                                         "Update Device, with Configuration ticked."));
-    LbButton2->setToolTip(QStringLiteral("Reads the device's configuration and shows its checksum, "
-                                         "bit rate, PROFIBUS address and frame counts."));
+    LbButton1->setToolTip(t_(UpdTxt::UpdWriteProjectOff));
+    LbButton2->setToolTip(t_(UpdTxt::UpdReadProjectHint));
     for (QWidget* w : std::initializer_list<QWidget*>{LbButton1, CB_BR_C0, CB_BR_C1, E_ID_Board}) {
         w->setEnabled(false);
         if (w != LbButton1) w->setToolTip(LbButton1->toolTip());
     }
 
-    GroupBox2 = make<QGroupBox>(this, "GroupBox2", QRect(8, 408, 362, 128), QStringLiteral(" FIRMWARE "));
-    LbButton5 = button(GroupBox2, "LbButton5", "Write Firmware", QRect(10, 22, 300, 26));
+    GroupBox2 = make<QGroupBox>(this, "GroupBox2", QRect(8, 408, 362, 128), t_(UpdTxt::UpdGroupFirmware));
+    LbButton5 = make<QPushButton>(GroupBox2, "LbButton5", QRect(10, 22, 300, 26), t_(UpdTxt::UpdWriteFirmware));
     Btn_Firmware_File = button(GroupBox2, "Btn_Firmware_File", "...", QRect(316, 22, 34, 26));
-    Btn_Firmware_File->setToolTip(QStringLiteral("Choose the firmware image to write"));
-    CB_Read = make<QCheckBox>(GroupBox2, "CB_Read", QRect(10, 52, 180, 20), QStringLiteral("Read after write"));
+    Btn_Firmware_File->setToolTip(t_(UpdTxt::UpdChooseImage));
+    CB_Read = make<QCheckBox>(GroupBox2, "CB_Read", QRect(10, 52, 230, 20), t_(UpdTxt::UpdReadAfterWrite));
     CB_Read->setChecked(true);
-    Label10 = label(GroupBox2, "Label10", "Progress : ", QRect(10, 76, 80, 18));
-    Label11 = label(GroupBox2, "Label11", "", QRect(90, 76, 260, 18));
+    // Ends a transfer after its current block; only while one runs.
+    Btn_Stop_Transfer = make<QPushButton>(GroupBox2, "Btn_Stop_Transfer", QRect(250, 50, 100, 24), t_(UpdTxt::UpdStop));
+    Btn_Stop_Transfer->setEnabled(false);
+    Label10 = make<QLabel>(GroupBox2, "Label10", QRect(10, 76, 100, 18), t_(UpdTxt::UpdProgress));
+    Label11 = label(GroupBox2, "Label11", "", QRect(110, 76, 240, 18));
     GPB = make<QProgressBar>(GroupBox2, "GPB", QRect(10, 100, 340, 18));
     GPB->setRange(0, 100);
     GPB->setValue(0);
 
-    GroupBox4 = make<QGroupBox>(this, "GroupBox4", QRect(8, 542, 362, 86), QStringLiteral(" PROTECTION "));
-    LbButton3 = button(GroupBox4, "LbButton3", "Read Protection", QRect(10, 22, 130, 26));
-    LbButton4 = button(GroupBox4, "LbButton4", "Write Protection", QRect(150, 22, 130, 26));
-    Label8 = label(GroupBox4, "Label8", "Protection", QRect(10, 56, 200, 18));
+    GroupBox4 = make<QGroupBox>(this, "GroupBox4", QRect(8, 542, 362, 86), t_(UpdTxt::UpdGroupProtection));
+    LbButton3 = make<QPushButton>(GroupBox4, "LbButton3", QRect(10, 22, 130, 26), t_(UpdTxt::UpdReadProtection));
+    LbButton4 = make<QPushButton>(GroupBox4, "LbButton4", QRect(150, 22, 130, 26), t_(UpdTxt::UpdWriteProtection));
+    Label8 = make<QLabel>(GroupBox4, "Label8", QRect(10, 56, 200, 18), t_(UpdTxt::UpdProtectionLabel));
     E_Protection = make<QLineEdit>(GroupBox4, "E_Protection", QRect(220, 54, 130, 22),
                                    QStringLiteral("0x") + QString::fromStdString(hex_upper(cl_.options.protection_key, 8)));
 
@@ -193,17 +203,23 @@ void TFMain::build_controls()
     Panel_Auto->setAutoFillBackground(true);
     QFont bold = font();
     bold.setBold(true);
-    Label13 = label(Panel_Auto, "Label13", "INIT :", QRect(16, 14, 100, 20));
-    LInit = label(Panel_Auto, "LInit", "Waiting...", QRect(120, 14, 270, 20));
-    Label14 = label(Panel_Auto, "Label14", "FIRMWARE :", QRect(16, 42, 100, 20));
-    LFirm = label(Panel_Auto, "LFirm", "Waiting...", QRect(120, 42, 270, 20));
-    Label15 = label(Panel_Auto, "Label15", "PROJECT :", QRect(16, 70, 100, 20));
-    LProj = label(Panel_Auto, "LProj", "Waiting...", QRect(120, 70, 270, 20));
+    Label13 = make<QLabel>(Panel_Auto, "Label13", QRect(16, 14, 100, 20), t_(UpdTxt::UpdInitCaption));
+    LInit = make<QLabel>(Panel_Auto, "LInit", QRect(120, 14, 330, 20), t_(UpdTxt::UpdWaiting));
+    Label14 = make<QLabel>(Panel_Auto, "Label14", QRect(16, 42, 100, 20), t_(UpdTxt::UpdFirmwareCaption));
+    LFirm = make<QLabel>(Panel_Auto, "LFirm", QRect(120, 42, 330, 20), t_(UpdTxt::UpdWaiting));
+    Label15 = make<QLabel>(Panel_Auto, "Label15", QRect(16, 70, 100, 20), t_(UpdTxt::UpdProjectCaption));
+    LProj = make<QLabel>(Panel_Auto, "LProj", QRect(120, 70, 330, 20), t_(UpdTxt::UpdWaiting));
     for (QLabel* l : {LInit, LFirm, LProj}) l->setFont(bold);
-    ProgressBar1 = make<QProgressBar>(Panel_Auto, "ProgressBar1", QRect(16, 102, 370, 18));
+    ProgressBar1 = make<QProgressBar>(Panel_Auto, "ProgressBar1", QRect(16, 102, 428, 18));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    StaticText1 = label(Panel_Auto, "StaticText1", "Ver. 1.001", QRect(16, 132, 120, 18));
+    LDevice = label(Panel_Auto, "LDevice", "", QRect(16, 126, 428, 36));
+    LDevice->setWordWrap(true);
+    LDevice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StaticText1 = label(Panel_Auto, "StaticText1", "Ver. 1.001", QRect(16, 178, 120, 18));
+    Btn_Stop = make<QPushButton>(Panel_Auto, "Btn_Stop", QRect(344, 172, 100, 28), t_(UpdTxt::UpdStop));
+    Btn_Close = make<QPushButton>(Panel_Auto, "Btn_Close", QRect(344, 172, 100, 28), t_(UpdTxt::UpdClose));
+    Btn_Close->hide(); // once the run has ended
     Panel_Auto->raise();
 
     T_Avvio_Auto = new QTimer(this);
@@ -221,6 +237,9 @@ void TFMain::build_controls()
     connect(LbButton4, &QPushButton::clicked, this, &TFMain::LbButton4Click);
     connect(LbButton5, &QPushButton::clicked, this, &TFMain::LbButton5Click);
     connect(Btn_Firmware_File, &QPushButton::clicked, this, &TFMain::Btn_Firmware_FileClick);
+    connect(Btn_Stop, &QPushButton::clicked, this, &TFMain::Btn_StopClick);
+    connect(Btn_Stop_Transfer, &QPushButton::clicked, this, &TFMain::Btn_StopClick);
+    connect(Btn_Close, &QPushButton::clicked, this, &QWidget::close);
     connect(T_Avvio_Auto, &QTimer::timeout, this, &TFMain::T_Avvio_AutoTimer);
 }
 
@@ -229,11 +248,14 @@ void TFMain::FormCreate()
     if (cl_.PCount == 0) {
         PB_Auto = false;
         Panel_Auto->hide();
-        LStatusCOMPort->setText(QStringLiteral("Disconnect"));
+        LStatusCOMPort->setText(t_(UpdTxt::UpdDisconnected));
         // Search Device reads the protection word itself: its group stays hidden.
         GroupBox4->hide();
         setFixedSize(kManualWidth, kManualHeight);
         update_port_list();
+        // The image chosen last time, while it is still there.
+        const QString last = settings_->value(QStringLiteral("firmware")).toString();
+        if (!last.isEmpty() && QFileInfo(last).isFile()) chosen_image_ = last.toStdString();
         show_firmware_image();
         return;
     }
@@ -314,10 +336,13 @@ void TFMain::AggiornaLabel(int Init, int Firm, int Proj)
     const std::pair<QLabel*, StatusText> lines[] = {{LInit, status_text(StatusLine::Init, Init)},
                                                     {LFirm, status_text(StatusLine::Firm, Firm)},
                                                     {LProj, status_text(StatusLine::Proj, Proj)}};
-    for (const auto& [l, t] : lines) {
-        l->setText(QString::fromStdString(t.text));
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour_name(t.colour)));
-    }
+    for (const auto& [l, t] : lines) set_line(l, tool_status_text(t_, t.text), static_cast<int>(t.colour));
+}
+
+void TFMain::set_line(QLabel* line, const QString& text, int colour)
+{
+    line->setText(text);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(colour_name(static_cast<StatusColour>(colour))));
 }
 
 void TFMain::show_progress(int percent)
@@ -329,7 +354,7 @@ void TFMain::show_search(int baud_index, int tried, int of)
 {
     QString rate = QString::fromStdString(STR_Baudrate(baud_index));
     rate.replace(QStringLiteral("Kbit"), QStringLiteral("kbit"));
-    const QString text = QStringLiteral("Searching %1 (%2 of %3)\u2026").arg(rate).arg(tried).arg(of);
+    const QString text = t_(UpdTxt::UpdSearching).arg(rate).arg(tried).arg(of);
     (PB_Auto ? LInit : Label7)->setText(text);
     if (of > 0) show_progress(100 * (tried - 1) / of);
 }
@@ -339,7 +364,7 @@ void TFMain::show_port_lost(const QString& why)
     Do_init = false;
     CB_Pace->setEnabled(true);
     Protection_OK = false;
-    LStatusCOMPort->setText(QStringLiteral("Port lost"));
+    LStatusCOMPort->setText(t_(UpdTxt::UpdPortLost));
     LStatusCOMPort->setStyleSheet(QStringLiteral("color: %1;").arg(colour_name(StatusColour::Red)));
     LStatusCOMPort->setToolTip(why);
     GPB->setValue(0);
@@ -352,38 +377,18 @@ void TFMain::T_Avvio_AutoTimer()
     Download_Auto();
 }
 
-void TFMain::Download_Auto()
-{
-    CB_COMPort_List->setEditText(QString::fromStdString(cl_.Com_Port));
-    const AutoRequest rq = auto_request_from(cl_, setup_.timing);
-    run_operation(
-        [this, rq](JobContext& job) {
-            AutoHooks hooks;
-            hooks.show = [&job](int i, int f, int p) { job.status(i, f, p); };
-            hooks.pause = [&job, this](std::chrono::milliseconds d) {
-                job.pause(d);
-                if (job.cancelled() && worker_) worker_->stop();
-            };
-            hooks.connected = [this](TUSB_CAN& w) { w.set_observer(signals_->observer()); };
-            hooks.port_error = [&job](const std::string& text) { job.error(text); };
-            // A read-back that differs (and where), a device left in its bootloader.
-            hooks.notice = [&job](const std::string& text) { job.error(text); };
-            auto_result_ = ::Download_Auto(rq, hooks, worker_);
-        },
-        [this] {
-            if (worker_) Do_init = worker_->res_connessione() == 1;
-            if (auto_result_.port_failed) show_port_lost(QString::fromStdString(auto_result_.error));
-            auto_done_ = true;
-            emit automatic_sequence_finished(static_cast<int>(auto_result_.exit));
-        });
-}
-
-bool TFMain::run_operation(Job job, std::function<void()> done)
+bool TFMain::run_operation(Job job, std::function<void()> done, bool transfer)
 {
     if (closing_ || signals_->running()) return false;
     set_buttons_enabled(false);
+    transfer_ = transfer;
+    stop_asked_ = false;
+    stop_.clear();
+    Btn_Stop_Transfer->setEnabled(transfer);
     return signals_->run(std::move(job), [this, done = std::move(done)] {
         set_buttons_enabled(true);
+        Btn_Stop_Transfer->setEnabled(false);
+        transfer_ = false;
         if (done) done();
         emit operation_finished();
     });
@@ -398,11 +403,54 @@ void TFMain::set_buttons_enabled(bool on)
         w->setEnabled(on);
 }
 
+void TFMain::request_stop()
+{
+    // The worker ends its request after the current block; the sequence
+    // then starts nothing more and leaves the device in its bootloader.
+    stop_asked_ = true;
+    stop_.request();
+}
+
+void TFMain::Btn_StopClick()
+{
+    if (!transfer_running() || stop_asked_) return;
+    if (!messages_.question(this, t_(UpdTxt::UpdStopQuestion))) return;
+    if (!transfer_running()) return; // it ended while the question was open
+    request_stop();
+    Btn_Stop->setEnabled(false);
+    Btn_Stop_Transfer->setEnabled(false);
+}
+
+int TFMain::exit_status() const
+{
+    if (!cl_.automatic()) return 0;
+    if (!auto_done_) return static_cast<int>(ToolExit::Write_Error);
+    return static_cast<int>(auto_result_.exit);
+}
+
+void TFMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // In the middle of the screen's free area, like every window of the configurator.
+    if (const QScreen* screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
+        const QSize frame = frameGeometry().size();
+        move(free.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+}
+
 void TFMain::closeEvent(QCloseEvent* event)
 {
+    // A transfer is never cut off without the user's word: half an image
+    // stays in the device, which then waits in its bootloader.
+    if (transfer_running() && !closing_ && !messages_.question(this, t_(UpdTxt::UpdCloseQuestion))) {
+        event->ignore();
+        return;
+    }
     // A running operation ends at once: its pauses are cut short and the
     // worker is stopped, so the window never closes over a live transfer.
     closing_ = true;
+    stop_.request();
     signals_->cancel_and_wait();
     if (worker_) worker_->stop();
     QWidget::closeEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -10,7 +11,9 @@
 
 #include "cantool/boot/auto_sequence.h"
 #include "cantool/boot/command_line.h"
+#include "cantool/boot/stop_request.h"
 #include "cantool/link/timing.h"
+#include "cantool/ui/tool_texts.h"
 #include "common/serial_ports.h"
 
 class QCheckBox;
@@ -29,10 +32,14 @@ class WorkerSignals;
 
 // What the window needs from outside, so tests can give their own.
 struct TFMainSetup {
-    std::filesystem::path program_folder;                 // holds master/ with the manual firmware image
+    std::filesystem::path program_folder;                 // the tool's own folder
+    // The configurator's workspace: its MASTER/ holds the firmware image
+    // written by hand. Empty: the program folder.
+    std::filesystem::path workspace;
+    ToolTexts texts;                                      // in the chosen language
     std::function<std::vector<SerialPortInfo>()> port_list; // list_serial_ports
     Timing timing;
-    // Where the last port used is kept; empty: the desktop's usual place.
+    // Where the last port and firmware image are kept; empty: the desktop's usual place.
     QString settings_file;
 };
 
@@ -56,7 +63,13 @@ public:
     void update_port_list();
 
     bool operation_running() const;
+    // A transfer (the automatic sequence, Write Firmware, Read Project) runs:
+    // closing asks first, and Stop ends it after the current block.
+    bool transfer_running() const { return transfer_ && operation_running(); }
     bool auto_finished() const { return auto_done_; }
+    // The program's exit status: the automatic sequence's (a run that did
+    // not end by itself counts as a write error), 0 by hand.
+    int exit_status() const;
     const AutoResult& auto_result() const { return auto_result_; }
     // The current connection's worker; only while no operation runs.
     TUSB_CAN* worker() const { return worker_.get(); }
@@ -80,10 +93,13 @@ public slots:
     void LbButton4Click();
     void LbButton5Click();
     void Btn_Firmware_FileClick();
+    // Stop, in both modes: asks, then ends the transfer after its current block.
+    void Btn_StopClick();
     void T_Avvio_AutoTimer();
 
 protected:
     void closeEvent(class QCloseEvent* event) override;
+    void showEvent(class QShowEvent* event) override;
 
 private:
     using Job = std::function<void(JobContext&)>;
@@ -94,7 +110,7 @@ private:
 
     // Starts `job` beside the window with every button off; `done` shows its
     // outcome on the window's thread. False while another operation runs.
-    bool run_operation(Job job, std::function<void()> done);
+    bool run_operation(Job job, std::function<void()> done, bool transfer = false);
     void set_buttons_enabled(bool on);
     void show_progress(int percent);
     void show_search(int baud_index, int tried, int of);
@@ -111,6 +127,12 @@ private:
     std::optional<Timing> chosen_timing() const;
     void remember_port(const std::string& port);
     void show_firmware_image();
+    // The automatic sequence ended (or never began): every line says how, and
+    // the device's state is named.
+    void show_auto_end();
+    // Asks the running transfer to end after its current block.
+    void request_stop();
+    void set_line(QLabel* line, const QString& text, int colour);
 
     ToolCommandLine cl_;
     ToolMessages& messages_;
@@ -120,8 +142,16 @@ private:
     WorkerSignals* signals_ = nullptr;
     bool closing_ = false;
     bool auto_done_ = false;
+    bool transfer_ = false;
+    bool stop_asked_ = false;
     AutoResult auto_result_;
-    std::filesystem::path chosen_image_; // empty: the one in master/
+    std::optional<std::string> file_problem_;  // a file to write that cannot be read: nothing was started
+    bool file_problem_firmware_ = true;
+    int open_error_code_ = 0;                 // of the automatic run's port
+    QStringList notes_;                       // what the automatic run said besides its lines
+    std::filesystem::path chosen_image_; // empty: the one in MASTER/
+    StopRequest stop_;
+    const ToolTexts& t_;
 
     // Controls, named as in the product so tests find them by object name.
     QGroupBox* GroupBox3 = nullptr;
@@ -155,6 +185,7 @@ private:
     QPushButton* LbButton5 = nullptr;
     QPushButton* Btn_Firmware_File = nullptr;
     QCheckBox* CB_Read = nullptr;
+    QPushButton* Btn_Stop_Transfer = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* Label11 = nullptr;
     QProgressBar* GPB = nullptr;
@@ -173,6 +204,9 @@ private:
     QLabel* Label15 = nullptr;
     QLabel* LProj = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* LDevice = nullptr;       // what the device does now, once the run has ended
+    QPushButton* Btn_Stop = nullptr;
+    QPushButton* Btn_Close = nullptr;
     QLabel* StaticText1 = nullptr;
 
     QTimer* T_Avvio_Auto = nullptr;

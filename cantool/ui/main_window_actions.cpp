@@ -7,6 +7,7 @@
 #include "cantool/boot/config_summary.h"
 #include "cantool/boot/device_map.h"
 #include "cantool/boot/image_step.h"
+#include "cantool/boot/input_files.h"
 #include "cantool/boot/read_back_names.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 
 #include <cerrno>
 #include <optional>
@@ -31,9 +33,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 
 namespace {
-
-const QString kConnectFirst = QStringLiteral("Error! Connect ComPort and Search the device before");
-const QString kProtection = QStringLiteral("Error! Protection isn't correct");
 
 // A pause of the job that stops the worker once the window closes, so that
 // whatever waits for the worker ends at once.
@@ -96,7 +95,7 @@ bool TFMain::lost_on_line(const std::optional<QString>& why)
 bool TFMain::check_connected()
 {
     if (Do_init && worker_) return true;
-    messages_.error(this, kConnectFirst);
+    messages_.error(this, t_(UpdTxt::UpdConnectFirst));
     return false;
 }
 
@@ -104,7 +103,7 @@ bool TFMain::check_protection()
 {
     if (!check_connected()) return false;
     if (Protection_OK) return true;
-    messages_.error(this, kProtection);
+    messages_.error(this, t_(UpdTxt::UpdProtectionWrong));
     return false;
 }
 
@@ -113,7 +112,7 @@ void TFMain::Btn_ConnectClick()
     const std::string port = selected_port();
     const auto timing = chosen_timing();
     if (!timing) {
-        messages_.error(this, QStringLiteral("The pace is described, adaptive or a gap in microseconds (0 to 1000000)."));
+        messages_.error(this, t_(UpdTxt::UpdPaceInvalid));
         return;
     }
     run_operation(
@@ -122,6 +121,7 @@ void TFMain::Btn_ConnectClick()
             if (worker_) worker_->stop();
             worker_ = std::make_unique<TUSB_CAN>(port, timing);
             worker_->set_observer(signals_->observer());
+            worker_->set_stop_request(&stop_); // Stop ends a transfer after its current block
             worker_->start();
             wait_connected(*worker_, timing.open_delay + timing.connect_pause,
                            [&job](milliseconds d) { job.pause(d); });
@@ -133,18 +133,17 @@ void TFMain::Btn_ConnectClick()
             LStatusCOMPort->setStyleSheet(QString());
             LStatusCOMPort->setToolTip(QString());
             if (Do_init) {
-                LStatusCOMPort->setText(QStringLiteral("COM Port Connected"));
+                LStatusCOMPort->setText(t_(UpdTxt::UpdConnected));
                 remember_port(port);
                 return;
             }
-            LStatusCOMPort->setText(QStringLiteral("Error!!"));
+            LStatusCOMPort->setText(t_(UpdTxt::UpdConnectError));
             LStatusCOMPort->setToolTip(QString::fromStdString(worker_->open_error()));
             // The two refusals a user can act on get words; any other failure shows in the hint.
             if (worker_->open_error_code() == EACCES)
-                messages_.error(this, QString::fromStdString(port_permission_advice(device_path(port))));
+                messages_.error(this, permission_advice(t_, QString::fromStdString(device_path(port))));
             else if (worker_->open_error_code() == EBUSY)
-                messages_.error(this, QStringLiteral("The port is in use by another program: ") +
-                                          QString::fromStdString(worker_->open_error()));
+                messages_.error(this, t_(UpdTxt::UpdPortInUse, QString::fromStdString(worker_->open_error())));
         });
 }
 
@@ -156,7 +155,7 @@ void TFMain::Btn_DisconnectClick()
             worker_.reset();
         },
         [this] {
-            LStatusCOMPort->setText(QStringLiteral("Disconnect"));
+            LStatusCOMPort->setText(t_(UpdTxt::UpdDisconnected));
             LStatusCOMPort->setStyleSheet(QString());
             LStatusCOMPort->setToolTip(QString());
             Do_init = false;
@@ -179,14 +178,13 @@ void TFMain::BtnSearchDeviceClick()
             const int r = end->result.search_index;
             GPB->setValue(0);
             if (r <= 0) {
-                Label7->setText(QStringLiteral("Error! Device Not Found"));
+                Label7->setText(t_(UpdTxt::UpdNotFoundManual));
                 return;
             }
-            Label7->setText(QStringLiteral("Device Found (@ ") + QString::fromStdString(STR_Baudrate(r)) +
-                            QStringLiteral(")"));
+            Label7->setText(t_(UpdTxt::UpdDeviceFound, QString::fromStdString(STR_Baudrate(r))));
             LbButton3Click(); // the search reads the protection word too
         });
-    if (started) Label7->setText(QStringLiteral("Searching..."));
+    if (started) Label7->setText(t_(UpdTxt::UpdSearchingShort));
 }
 
 void TFMain::CreateBinClick()
@@ -261,46 +259,57 @@ void TFMain::LbButton2Click()
         [this, read] {
             GPB->setValue(0);
             if (lost_on_line(read->end.failure())) {
-                Label9->setText(QStringLiteral("Error on Read Project data"));
+                Label9->setText(t_(UpdTxt::UpdReadProjectError));
                 return;
             }
             const auto summary = decode_config_summary(read->bytes);
+            if (read->end.result.outcome == RequestOutcome::Stopped) {
+                Label9->setText(t_(UpdTxt::UpdStoppedLine));
+                return;
+            }
             Label9->setText(summary ? QString::fromStdString(config_summary_text(*summary))
-                                    : QStringLiteral("Error on Read Project data"));
-        });
-    if (started) Label9->setText(QStringLiteral("Reading project..."));
+                                    : t_(UpdTxt::UpdReadProjectError));
+        },
+        true);
+    if (started) Label9->setText(t_(UpdTxt::UpdReadingProject));
 }
 
 std::filesystem::path TFMain::firmware_image() const
 {
-    return chosen_image_.empty() ? manual_firmware_image(setup_.program_folder) : chosen_image_;
+    return chosen_image_.empty() ? manual_firmware_image(setup_.workspace) : chosen_image_;
 }
 
 void TFMain::show_firmware_image()
 {
     const fs::path image = firmware_image();
-    LbButton5->setText(QStringLiteral("Write Firmware: ") + QString::fromStdString(image.filename().string()));
+    LbButton5->setText(t_(UpdTxt::UpdWriteFirmwareFile, QString::fromStdString(image.filename().string())));
     LbButton5->setToolTip(QString::fromStdString(image.string()));
 }
 
 void TFMain::Btn_Firmware_FileClick()
 {
-    const QString file = messages_.open_file(this, QStringLiteral("Firmware image to write"),
+    const QString file = messages_.open_file(this, t_(UpdTxt::UpdChooseImage),
                                              QString::fromStdString(firmware_image().parent_path().string()));
     if (file.isEmpty()) return;
     chosen_image_ = file.toStdString();
+    // Offered again at the next start, while the file is there.
+    settings_->setValue(QStringLiteral("firmware"), file);
+    settings_->sync();
     show_firmware_image();
 }
 
 void TFMain::LbButton5Click()
 {
     if (!check_protection()) return;
-    if (!messages_.question(this, QStringLiteral("Do you really want to update the firmware?"))) return;
+    if (!messages_.question(this, t_(UpdTxt::UpdConfirmFirmware))) return;
     const fs::path image = firmware_image();
-    std::error_code ec;
-    if (!fs::is_regular_file(image, ec)) {
-        const QString text = QStringLiteral("Firmware image not found: ") + QString::fromStdString(image.string());
-        Label11->setText(QStringLiteral("Error in Write Firmware"));
+    // Read before anything is sent, as the automatic run does: a folder, a
+    // file this user may not read or a missing one is named with its path.
+    if (const auto problem = check_input_file(image, true)) {
+        const QString text = problem->why == "not found"
+                                 ? t_(UpdTxt::UpdImageNotFound, QString::fromStdString(problem->path.string()))
+                                 : QString::fromStdString(problem->text());
+        Label11->setText(t_(UpdTxt::UpdErrorWrite));
         Label11->setToolTip(text);
         messages_.error(this, text);
         return;
@@ -320,15 +329,15 @@ void TFMain::write_firmware(const fs::path& image_file, bool read_back)
     o.read_back = read_back;
     o.record_pause = setup_.timing.manual_record_pause;
     o.record_pauses = 1;
-    o.read_back_file = manual_firmware_read_back_name(setup_.program_folder, time_stamp(local_stamp_now()));
+    o.read_back_file = manual_firmware_read_back_name(setup_.workspace, time_stamp(local_stamp_now()));
     connect(signals_, &WorkerSignals::note, Label11, &QLabel::setText, Qt::UniqueConnection);
     const bool started = run_operation(
         [this, result, image_file, o](JobContext& job) mutable {
             result->image = read_image_file(image_file);
             if (!result->image) return;
-            o.on_phase = [&job](ImagePhase p) {
-                if (p == ImagePhase::Writing) job.note("Write Firmware");
-                if (p == ImagePhase::Reading) job.note("Read Firmware");
+            o.on_phase = [&job, this](ImagePhase p) {
+                if (p == ImagePhase::Writing) job.note(t_(UpdTxt::UpdWriteInProgress).toStdString());
+                if (p == ImagePhase::Reading) job.note(t_(UpdTxt::UpdReadInProgress).toStdString());
             };
             result->step = run_image_step(*worker_, *result->image, 0, o, cancellable_pause(*worker_, job));
         },
@@ -337,24 +346,28 @@ void TFMain::write_firmware(const fs::path& image_file, bool read_back)
             const ImageStepResult& r = result->step;
             QString hint = QString::fromStdString(r.read_back_file_error);
             if (!result->image) {
-                Label11->setText(QStringLiteral("Error in Write Firmware"));
-                hint = QStringLiteral("The image could not be read: ") + QString::fromStdString(image_file.string());
+                Label11->setText(t_(UpdTxt::UpdErrorWrite));
+                hint = QString::fromStdString(image_file.string());
             } else if (r.ok) {
-                Label11->setText(QStringLiteral("Update Done"));
+                Label11->setText(t_(UpdTxt::UpdUpdateDone));
+            } else if (r.stopped) {
+                // Blocks went to the device: it waits in its bootloader for a whole image.
+                Label11->setText(t_(UpdTxt::UpdStoppedLine));
+                hint = t_(UpdTxt::UpdDeviceInBoot, t_(UpdTxt::UpdBootStopped));
             } else if (r.difference) {
                 // Where the device differs tells a flaky line from a wrong image.
-                Label11->setText(QStringLiteral("Error after read at 0x") +
-                                 QString::number(r.difference->address, 16).toUpper());
+                Label11->setText(t_(UpdTxt::UpdErrorAfterReadAt, QString::number(r.difference->address, 16).toUpper()));
                 hint = QString::fromStdString(mismatch_text(*r.difference));
-                messages_.error(this, QStringLiteral("The firmware read back differs from the image: ") + hint);
+                messages_.error(this, t_(UpdTxt::UpdFirmwareDiffers, hint));
             } else {
                 const bool reading = r.phase == ImagePhase::Reading || r.phase == ImagePhase::Comparing;
-                Label11->setText(reading ? QStringLiteral("Error in Read Firmware") : QStringLiteral("Error in Write Firmware"));
+                Label11->setText(reading ? t_(UpdTxt::UpdErrorRead) : t_(UpdTxt::UpdErrorWrite));
                 if (hint.isEmpty()) hint = QString::fromStdString(r.error);
             }
             Label11->setToolTip(hint);
             if (r.port_failed) lost_on_line(QString::fromStdString(r.error));
-        });
+        },
+        true);
     if (started) {
         Label11->setToolTip(QString());
         GPB->setValue(0);

@@ -5,8 +5,9 @@
 //
 //   window_screenshots OUT_DIR LANGUAGE_DIR
 //
-// Writes OUT_DIR/<language>/<window>.png and OUT_DIR/CAN_40918_Update.png
-// (the tool has its own fixed texts), and prints one line per picture.
+// Writes OUT_DIR/<language>/<window>.png, the update tool by hand
+// (CAN_40918_Update.png) and its automatic run in every state
+// (CAN_40918_Update_<state>.png), and prints one line per picture.
 #include "cantool/boot/command_line.h"
 #include "cantool/ui/main_window.h"
 #include "configurator/editors/frame_list.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,27 +89,50 @@ void sample_project(AppState& state)
                     error);
 }
 
-// The tool's window for work by hand, connected to devsim's pty and after a
-// search, so that it shows a device found.
-bool shoot_update_tool(const fs::path& out)
+// A devsim on a short link name, so that the port box shows it whole.
+bool start_devsim(DevsimProcess& devsim, const std::string& tag, std::vector<std::string> options = {})
 {
-    TempDir dir;
-    DevsimProcess devsim;
     try {
-        // A short link name, so that the port box shows it whole.
-        devsim.start({devsim_exe(), fs::path("/tmp") / ("devsim-" + std::to_string(getpid())), {}, {},
-                      std::chrono::seconds(20)});
+        devsim.start({devsim_exe(), fs::path("/tmp") / ("devsim-" + std::to_string(getpid()) + "-" + tag), {},
+                      std::move(options), std::chrono::seconds(20)});
+        return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "devsim: %s\n", e.what());
         return false;
     }
-    RecordingToolMessages messages;
+}
+
+TFMainSetup tool_setup(const TempDir& dir, const fs::path& language_file)
+{
     TFMainSetup setup;
     setup.program_folder = dir.path();
     setup.port_list = [] { return std::vector<SerialPortInfo>{{"ttyUSB0", "", "USB-CAN converter", true}}; };
     setup.timing = Timing::fast();
     setup.settings_file = QString::fromStdString((dir / "settings.ini").string());
-    TFMain window(read_command_line({}), messages, setup);
+    setup.texts.load(language_file);
+    return setup;
+}
+
+// The window as it is now, frame included, without hiding it.
+bool grab(QWidget* window, const fs::path& file)
+{
+    settle(200);
+    const QRect frame = window->frameGeometry();
+    const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    const bool saved = picture.save(QString::fromStdString(file.string()), "PNG");
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", file.c_str());
+    return saved;
+}
+
+// The tool's window for work by hand, connected to devsim's pty and after a
+// search, so that it shows a device found.
+bool shoot_update_tool(const fs::path& out, const fs::path& language_file)
+{
+    TempDir dir;
+    DevsimProcess devsim;
+    if (!start_devsim(devsim, "manual")) return false;
+    RecordingToolMessages messages;
+    TFMain window(read_command_line({}), messages, tool_setup(dir, language_file));
     window.show();
     settle(300);
     const auto run = [&](const char* button) {
@@ -121,6 +146,53 @@ bool shoot_update_tool(const fs::path& out)
     run("BtnSearchDevice");
     for (const QString& e : messages.errors) std::fprintf(stderr, "update tool: %s\n", qPrintable(e));
     return shoot(&window, QString::fromStdString((out / "CAN_40918_Update.png").string()));
+}
+
+// One automatic run of the tool against devsim, pictured at the moment
+// `ready` says (or at its end): the states searching, writing, done,
+// skipped, failed and stopped.
+struct AutoShot {
+    const char* state;
+    std::vector<std::string> devsim;
+    const char* baud;
+    const char* pw;
+    std::size_t firmware_size;
+    // Until this holds the picture waits; empty: the run's end.
+    std::function<bool(TFMain&)> ready;
+    bool stop = false; // ask Stop once `ready` holds, then picture the end
+};
+
+bool shoot_auto_run(const fs::path& out, const fs::path& language_file, const AutoShot& shot)
+{
+    TempDir dir;
+    fs::create_directories(dir / "MASTER");
+    spit(dir / "MASTER" / "sim40918.sim", std::string(shot.firmware_size, '\x5A'));
+    spit(dir / "bank.bin", std::string(4096, '\x33'));
+    DevsimProcess devsim;
+    if (!start_devsim(devsim, shot.state, shot.devsim)) return false;
+    RecordingToolMessages messages;
+    messages.answers = {true, true};
+    TFMain window(read_command_line({devsim.link().string(), shot.baud, "FW", "FR", shot.pw, "PR",
+                                     (dir / "MASTER" / "sim40918.sim").string(), (dir / "bank.bin").string()}),
+                  messages, tool_setup(dir, language_file));
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    const auto wait_for = [&](const std::function<bool()>& what) {
+        while (!what() && clock.elapsed() < 120000) settle(5);
+    };
+    if (shot.ready) wait_for([&] { return shot.ready(window) || window.auto_finished(); });
+    if (shot.stop) window.Btn_StopClick();
+    if (!shot.ready || shot.stop) wait_for([&] { return window.auto_finished(); });
+    const bool saved = grab(&window, out / (std::string("CAN_40918_Update_") + shot.state + ".png"));
+    window.hide();
+    settle(100);
+    return saved;
+}
+
+int progress(TFMain& w)
+{
+    return w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value();
 }
 
 } // namespace
@@ -168,12 +240,25 @@ int main(int argc, char** argv)
             if (!saved) ++failures;
         };
         for (QWidget* window : windows) take(window, window->objectName().toStdString());
+
+        // The update tool in the same language: by hand after a search, and
+        // every state of the automatic run.
+        const fs::path language_file = dir / "LANGUAGE" / (language + ".lng");
+        if (!shoot_update_tool(folder, language_file)) ++failures;
+        const AutoShot shots[] = {
+            {"searching", {"--no-device"}, "0", "PW", 300,
+             [](TFMain& w) { return w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value() >= 30; }},
+            {"writing", {}, "8", "PW", 256 * 1024, [](TFMain& w) { return progress(w) >= 40; }},
+            {"done", {}, "8", "PW", 3000, {}},
+            {"skipped", {}, "8", "NO", 3000, {}},
+            {"failed", {"--corrupt-byte", "8010"}, "8", "PW", 3000, {}},
+            {"stopped", {}, "8", "PW", 256 * 1024, [](TFMain& w) { return progress(w) >= 30; }, true},
+        };
+        for (const AutoShot& shot : shots)
+            if (!shoot_auto_run(folder, language_file, shot)) ++failures;
         // The options' second page holds the longest button caption.
         if (auto* pages = w.FSoftOptions->findChild<QTabWidget*>())
             take(w.FSoftOptions, "FSoftOptions_Connection", [pages] { pages->setCurrentIndex(1); });
     }
-    const bool tool = shoot_update_tool(out);
-    std::printf("%s %s\n", tool ? "wrote" : "FAILED", (out / "CAN_40918_Update.png").c_str());
-    if (!tool) ++failures;
     return failures == 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "cantool/boot/tusb_can.h"
+#include "cantool/boot/exit_codes.h"
 #include "cantool/ui/main_window.h"
+#include "cantool/ui/tool_texts.h"
 #include "recording_tool_messages.h"
 #include "window_children.h"
 #include "support/pty.h"
@@ -84,7 +86,7 @@ private slots:
     {
         auto w = make_window({});
         QCOMPARE(w->windowTitle(), QStringLiteral("RA40918 VAV Eruzoz"));
-        QCOMPARE(w->size(), QSize(378, 626));
+        QCOMPARE(w->size(), QSize(378, 544)); // ends below the FIRMWARE group: no blank band
         QVERIFY(child(*w, "GroupBox4")->isHidden());
         QVERIFY(child(*w, "Panel_Auto")->isHidden());
         QVERIFY(!child(*w, "GroupBox3")->isHidden());
@@ -187,8 +189,10 @@ private slots:
     void automatic_mode_shrinks_to_panel()
     {
         auto w = make_window({"/nonexistent/port", "8", "FW", "NO", "NO", "NO", "/x.sim", "/y.bin"});
-        QCOMPARE(w->size(), QSize(402, 162));
+        QCOMPARE(w->size(), QSize(460, 214));
         QVERIFY(!child(*w, "Panel_Auto")->isHidden());
+        QVERIFY(!child(*w, "Btn_Stop")->isHidden());
+        QVERIFY(child(*w, "Btn_Close")->isHidden()); // until the run has ended
         for (const char* g : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4"}) QVERIFY(child(*w, g)->isHidden());
         QVERIFY(child<QTimer>(*w, "T_Avvio_Auto")->isActive());
         QCOMPARE(child<QTimer>(*w, "T_Avvio_Auto")->interval(), 300);
@@ -206,18 +210,164 @@ private slots:
         QVERIFY(w->PB_Auto);
     }
 
-    void automatic_port_that_does_not_open_shows_its_error()
+    // Both images, present, in a folder of their own.
+    std::vector<std::string> automatic_items(const std::string& port, const char* fw = "FW", const char* pw = "PW")
     {
-        auto w = make_window({"/nonexistent/port", "8", "FW", "FR", "PW", "PR", "/x.sim", "/y.bin"});
+        std::filesystem::create_directories(*home / "MASTER");
+        spit(*home / "MASTER" / "sim40918.sim", std::string(300, 'f'));
+        spit(*home / "bank.bin", std::string(4096, 'c'));
+        return {port, "8", fw, "FR", pw, "PR", (*home / "MASTER" / "sim40918.sim").string(), (*home / "bank.bin").string()};
+    }
+
+    // The end every automatic run reaches: no line still waits, Close instead of Stop.
+    static void verify_ended(TFMain& w)
+    {
+        for (const char* line : {"LInit", "LFirm", "LProj"}) {
+            QVERIFY2(!text_of(w, line).contains(QStringLiteral("Waiting")), line);
+            QVERIFY2(!text_of(w, line).contains(QStringLiteral("Progress")), line);
+        }
+        QVERIFY(!child(w, "Btn_Close")->isHidden());
+        QVERIFY(child(w, "Btn_Stop")->isHidden());
+        QVERIFY(!text_of(w, "LDevice").isEmpty());
+    }
+
+    void automatic_port_that_does_not_open_ends_failed()
+    {
+        auto w = make_window(automatic_items("/nonexistent/port"));
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 20000);
         QCOMPARE(messages.errors.size(), 1);
         QVERIFY(messages.errors[0].contains(QStringLiteral("/nonexistent/port")));
-        // The status lines keep what they showed.
-        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("Waiting..."));
-        QCOMPARE(text_of(*w, "LFirm"), QStringLiteral("Waiting..."));
+        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("Failed: the port did not open"));
+        QCOMPARE(text_of(*w, "LFirm"), QStringLiteral("Skipped: an earlier step failed"));
+        QCOMPARE(text_of(*w, "LProj"), QStringLiteral("Skipped: an earlier step failed"));
+        QCOMPARE(text_of(*w, "LDevice"), QStringLiteral("Nothing was written to the device."));
+        verify_ended(*w);
         QCOMPARE(port_box(*w)->currentText(), QStringLiteral("/nonexistent/port"));
-        QCOMPARE(static_cast<int>(w->auto_result().exit), static_cast<int>(ToolExit::Port_Error));
+        QCOMPARE(w->exit_status(), static_cast<int>(ToolExit::Port_Error));
+        // Close closes: nothing runs any more.
+        child<QPushButton>(*w, "Btn_Close")->click();
+        QVERIFY(!w->isVisible());
+        QVERIFY(messages.questions.isEmpty());
+    }
+
+    void automatic_port_this_user_may_not_open_gives_the_advice()
+    {
+        // sysfs refuses a read-write open with EACCES, even to root.
+        const std::string refused = "/sys/devices/system/cpu/online";
+        if (!QFileInfo::exists(QString::fromStdString(refused))) QSKIP("no sysfs here");
+        auto w = make_window(automatic_items(refused));
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 20000);
+        QCOMPARE(messages.errors.size(), 1);
+        for (const char* word : {"/sys/devices/system/cpu/online", "dialout", "udev"})
+            QVERIFY2(messages.errors[0].contains(QLatin1String(word)), word);
+        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("Failed: the port did not open"));
+        QVERIFY(child(*w, "LInit")->toolTip().contains(QStringLiteral("Permission denied")));
+        verify_ended(*w);
+    }
+
+    void automatic_file_missing_starts_nothing_and_skips_the_rest_data()
+    {
+        QTest::addColumn<QString>("missing");   // which file is not there
+        QTest::addColumn<QString>("pw");
+        QTest::addColumn<QStringList>("lines"); // INIT, FIRMWARE, PROJECT
+        QTest::newRow("firmware, project skipped")
+            << "firmware" << "PW"
+            << QStringList{"Skipped: a file to write is missing", "File Firmware not found",
+                           "Skipped: a file to write is missing"};
+        QTest::newRow("firmware, project not asked")
+            << "firmware" << "NO"
+            << QStringList{"Skipped: a file to write is missing", "File Firmware not found",
+                           "Skipped: not requested"};
+        QTest::newRow("configuration")
+            << "project" << "PW"
+            << QStringList{"Skipped: a file to write is missing", "Skipped: a file to write is missing",
+                           "File Project not found"};
+    }
+
+    void automatic_file_missing_starts_nothing_and_skips_the_rest()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QString, pw);
+        QFETCH(QStringList, lines);
+        Pty pty; // would hear anything the run sent
+        auto items = automatic_items(pty.path(), "FW", pw == "PW" ? "PW" : "NO");
+        const std::string gone = (*home / (missing == "firmware" ? "gone.sim" : "gone.bin")).string();
+        items[missing == "firmware" ? 6 : 7] = gone;
+        auto w = make_window(items);
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 20000);
+        QCOMPARE(text_of(*w, "LInit"), lines[0]);
+        QCOMPARE(text_of(*w, "LFirm"), lines[1]);
+        QCOMPARE(text_of(*w, "LProj"), lines[2]);
+        verify_ended(*w);
+        // The full path is named, and nothing reached the port.
+        QVERIFY2(text_of(*w, "LDevice").contains(QString::fromStdString(gone)), qPrintable(text_of(*w, "LDevice")));
+        QVERIFY(text_of(*w, "LDevice").contains(QStringLiteral("Nothing was written to the device.")));
+        QCOMPARE(w->exit_status(), static_cast<int>(ToolExit::File_Not_Found));
+        QVERIFY(messages.errors.isEmpty());
+        QVERIFY(pty.read_bytes(1, std::chrono::milliseconds(300)).empty());
+    }
+
+    void automatic_window_in_italian()
+    {
+        TFMainSetup setup = setup_with({});
+        QVERIFY(setup.texts.load(std::filesystem::path(ORCH_SOURCE_DIR) / "LANGUAGE" / "Italiano.lng"));
+        auto items = automatic_items("/nonexistent/port");
+        items[6] = (*home / "gone.sim").string();
+        TFMain w(read_command_line(items), messages, setup);
+        QCOMPARE(text_of(w, "LInit"), QStringLiteral("In attesa..."));
+        QCOMPARE(text_of(w, "Label15"), QStringLiteral("PROGETTO :"));
+        QCOMPARE(child<QPushButton>(w, "Btn_Stop")->text(), QStringLiteral("Ferma"));
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.auto_finished(), 20000);
+        QCOMPARE(text_of(w, "LFirm"), QStringLiteral("File del firmware non trovato"));
+        QCOMPARE(text_of(w, "LProj"), QStringLiteral("Saltato: manca un file da scrivere"));
+        QCOMPARE(child<QPushButton>(w, "Btn_Close")->text(), QStringLiteral("Chiudi"));
+    }
+
+    void language_comes_from_the_option_or_the_workspace()
+    {
+        namespace fs = std::filesystem;
+        const fs::path program = *home / "program", work = *home / "work";
+        fs::create_directories(program / "LANGUAGE");
+        fs::create_directories(work / "language");
+        spit(program / "LANGUAGE" / "Italiano.lng", "STR1129 = Bene\n");
+        spit(program / "LANGUAGE" / "English.lng", "");
+        spit(work / "language" / "Deutsch.lng", "");
+        // Started by the configurator: its language.
+        QVERIFY(tool_language_file("Italiano", work, program) == std::optional(program / "LANGUAGE" / "Italiano.lng"));
+        // By hand: the language the workspace saved, its own file before the shipped one.
+        spit(work / "Orchestor.xml", "<Setting><lastlang><language>Deutsch</language></lastlang></Setting>");
+        QVERIFY(tool_language_file("", work, program) == std::optional(work / "language" / "Deutsch.lng"));
+        // A language without its file: English, as in the configurator.
+        QVERIFY(tool_language_file("Klingon", work, program) == std::optional(program / "LANGUAGE" / "English.lng"));
+        ToolTexts t;
+        QVERIFY(t.load(program / "LANGUAGE" / "Italiano.lng"));
+        QCOMPARE(t(UpdTxt::UpdOk), QStringLiteral("Bene"));
+        QCOMPARE(t(UpdTxt::UpdWaiting), QStringLiteral("Waiting...")); // lines the file lacks stay English
+        // --workspace wins over the rule; without it, a writable program folder is the workspace.
+        QVERIFY(tool_workspace(work.string(), program, "/data") == work);
+        QVERIFY(tool_workspace("", program, "/data") == program);
+    }
+
+    void firmware_image_remembered_across_a_restart()
+    {
+        namespace fs = std::filesystem;
+        spit(*home / "release.sim", "x");
+        {
+            auto w = make_window({});
+            messages.files = {QString::fromStdString((*home / "release.sim").string())};
+            child<QPushButton>(*w, "Btn_Firmware_File")->click();
+        }
+        auto w = make_window({});
+        QVERIFY(w->firmware_image() == *home / "release.sim");
+        QCOMPARE(child<QPushButton>(*w, "LbButton5")->text(), QStringLiteral("Write Firmware: release.sim"));
+        // A remembered image that has gone: the workspace's own again.
+        fs::remove(*home / "release.sim");
+        auto again = make_window({});
+        QVERIFY(again->firmware_image() == std::filesystem::path("/nonexistent-program-folder/master/sim40918.sim"));
     }
 
     void buttons_before_connect_data()
@@ -288,7 +438,7 @@ private slots:
         Pty pty;
         auto w = make_window({});
         auto* pace = child<QComboBox>(*w, "CB_Pace");
-        QCOMPARE(pace->currentText(), QStringLiteral("Described pace"));
+        QCOMPARE(pace->currentText(), QStringLiteral("Described"));
         if (item >= 0) pace->setCurrentIndex(item);
         else pace->setEditText(typed);
         connect_to(*w, path_of(pty));
@@ -307,7 +457,7 @@ private slots:
         child<QComboBox>(*w, "CB_Pace")->setEditText(QStringLiteral("fast"));
         connect_to(*w, path_of(pty));
         QCOMPARE(messages.errors,
-                 QStringList{QStringLiteral("The pace is described, adaptive or a gap in microseconds (0 to 1000000).")});
+                 QStringList{QStringLiteral("The pace is Described, Adaptive or a number of microseconds from 0 to 1000000.")});
         QVERIFY(!w->Do_init);
         QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Disconnect"));
     }
@@ -430,17 +580,18 @@ private slots:
         QTest::addColumn<int>("proj");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("colours");
+        // Colours that read at 4.5:1 or more on the window's grey.
         QTest::newRow("start") << 0 << 0 << 1 << QStringList{"Waiting...", "Not Used", "Waiting..."}
-                               << QStringList{"#000000", "#808080", "#000000"};
+                               << QStringList{"#000000", "#595959", "#000000"};
         QTest::newRow("writing") << 1 << 3 << 1 << QStringList{"OK", "Write in Progress...", "Waiting..."}
-                                 << QStringList{"#00FF00", "#008000", "#000000"};
+                                 << QStringList{"#1B6E20", "#1B5E20", "#000000"};
         QTest::newRow("not found") << 2 << 8 << 9 << QStringList{"Device Not Found", "PROTECTION", "PROTECTION"}
-                                   << QStringList{"#FF0000", "#FF0000", "#FF0000"};
+                                   << QStringList{"#B3141C", "#B3141C", "#B3141C"};
         QTest::newRow("files") << 1 << 7 << 7
                                << QStringList{"OK", "File Firmware not found", "File Project not found"}
-                               << QStringList{"#00FF00", "#FF0000", "#FF0000"};
+                               << QStringList{"#1B6E20", "#B3141C", "#B3141C"};
         QTest::newRow("reading") << 1 << 2 << 4 << QStringList{"OK", "OK", "Read in Progress..."}
-                                 << QStringList{"#00FF00", "#00FF00", "#0000FF"};
+                                 << QStringList{"#1B6E20", "#1B6E20", "#0D47A1"};
     }
 
     void status_lines()

@@ -116,13 +116,16 @@ private slots:
 
         auto w = make_window({sim.link().string(), "8", "FW", "FR", "PW", "PR", (dir / "MASTER" / "sim40918.sim").string(),
                               (dir / "P1" / "bin" / "bank.bin").string()});
-        QCOMPARE(w->size(), QSize(402, 162));
+        QCOMPARE(w->size(), QSize(460, 214));
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 120000);
         QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK"));
         QCOMPARE(text_of(*w, "LFirm"), QStringLiteral("OK"));
         QCOMPARE(text_of(*w, "LProj"), QStringLiteral("OK"));
-        QVERIFY(child(*w, "LFirm")->styleSheet().contains(QStringLiteral("#00FF00")));
+        QVERIFY(child(*w, "LFirm")->styleSheet().contains(QStringLiteral("#1B6E20")));
+        QCOMPARE(text_of(*w, "LDevice"), QStringLiteral("The device is running its application."));
+        QVERIFY(!child(*w, "Btn_Close")->isHidden());
+        QCOMPARE(w->exit_status(), 0);
         QCOMPARE(child<QProgressBar>(*w, "ProgressBar1")->value(), 100);
         QCOMPARE(child<QProgressBar>(*w, "GPB")->value(), 0);
         QCOMPARE(static_cast<int>(w->auto_result().exit), 0);
@@ -237,7 +240,14 @@ private slots:
         messages.answers = {true};
         child<QPushButton>(*w, "LbButton5")->click();
         QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>(*w, "GPB")->value() > 0, 60000);
-        QVERIFY(w->operation_running());
+        QVERIFY(w->transfer_running());
+        // The user is asked first; No keeps the window and the transfer.
+        QVERIFY(!w->close());
+        QCOMPARE(messages.questions.last(),
+                 QStringLiteral("A transfer is running. Stop it and leave the device in its bootloader?"));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->transfer_running());
+        messages.answers = {true};
         QElapsedTimer t;
         t.start();
         QVERIFY(w->close());
@@ -249,6 +259,120 @@ private slots:
         QCOMPARE(sim.stop(), 0);
         QCOMPARE(sim.counters().at("go_to_app"), 0L);
         QVERIFY(sim.dumped("firmware.bin").substr(0, fw.size()) != fw);
+    }
+
+    // The automatic run with both images in a folder, the window shown.
+    std::unique_ptr<TFMain> automatic_window(const TempDir& dir, const DevsimProcess& sim, std::size_t firmware_size,
+                                             const char* baud = "8")
+    {
+        fs::create_directories(dir / "MASTER");
+        fs::create_directories(dir / "P1" / "bin");
+        spit(dir / "MASTER" / "sim40918.sim", e2e::pattern_bytes(firmware_size, 61));
+        spit(dir / "P1" / "bin" / "bank.bin", e2e::pattern_bytes(4096, 62));
+        auto w = make_window({sim.link().string(), baud, "FW", "FR", "PW", "PR",
+                              (dir / "MASTER" / "sim40918.sim").string(), (dir / "P1" / "bin" / "bank.bin").string()});
+        w->show();
+        return w;
+    }
+
+    static void verify_ended(TFMain& w)
+    {
+        for (const char* line : {"LInit", "LFirm", "LProj"})
+            QVERIFY2(!text_of(w, line).contains(QStringLiteral("Waiting")) &&
+                         !text_of(w, line).contains(QStringLiteral("Progress")),
+                     qPrintable(text_of(w, line)));
+        QVERIFY(!child(w, "Btn_Close")->isHidden());
+        QVERIFY(child(w, "Btn_Stop")->isHidden());
+    }
+
+    void configuration_skipped_after_a_firmware_that_failed()
+    {
+        TempDir dir;
+        DevsimProcess sim(dir.path(), {"--corrupt-byte", "8010"});
+        auto w = automatic_window(dir, sim, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 120000);
+        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK"));
+        QCOMPARE(text_of(*w, "LFirm"), QStringLiteral("Failed: Error After Read"));
+        QVERIFY(child(*w, "LFirm")->toolTip().startsWith(QStringLiteral("first difference at 0x8010")));
+        QCOMPARE(text_of(*w, "LProj"), QStringLiteral("Skipped: an earlier step failed"));
+        QCOMPARE(text_of(*w, "LDevice"), QStringLiteral("The device is waiting in its bootloader: its firmware was "
+                                                        "not completely written and verified."));
+        verify_ended(*w);
+        QCOMPARE(w->exit_status(), 6);
+        w.reset();
+        QCOMPARE(sim.stop(), 0);
+        QCOMPARE(sim.counters().at("go_to_app"), 0L);
+    }
+
+    void stop_during_the_automatic_transfer()
+    {
+        TempDir dir;
+        DevsimProcess sim(dir.path(), {});
+        auto w = automatic_window(dir, sim, 256 * 1024);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>(*w, "ProgressBar1")->value() > 0 &&
+                                     text_of(*w, "LFirm") == QStringLiteral("Write in Progress..."),
+                                 60000);
+        // No keeps it going; Yes stops after the current block.
+        child<QPushButton>(*w, "Btn_Stop")->click();
+        QCOMPARE(messages.questions.last(),
+                 QStringLiteral("Stop after the current block and leave the device in its bootloader?"));
+        QVERIFY(w->transfer_running());
+        messages.answers = {true};
+        child<QPushButton>(*w, "Btn_Stop")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 20000);
+        QCOMPARE(text_of(*w, "LFirm"), QStringLiteral("Stopped"));
+        QCOMPARE(text_of(*w, "LProj"), QStringLiteral("Skipped: the update was stopped"));
+        QCOMPARE(text_of(*w, "LDevice"),
+                 QStringLiteral("The device is waiting in its bootloader: the update was stopped."));
+        verify_ended(*w);
+        QVERIFY(!w->auto_result().went_to_application);
+        QCOMPARE(w->exit_status(), 5);
+        QVERIFY(messages.errors.isEmpty());
+        w.reset();
+        QCOMPARE(sim.stop(), 0);
+        QCOMPARE(sim.counters().at("go_to_app"), 0L);
+        QVERIFY(sim.dumped("firmware.bin").size() < 256u * 1024u); // it ended early
+    }
+
+    void stop_during_a_manual_transfer()
+    {
+        TempDir dir;
+        manual_image(dir, 256 * 1024, 71);
+        DevsimProcess sim(dir.path(), {});
+        auto w = manual_window(dir, sim);
+        QVERIFY(!child<QPushButton>(*w, "Btn_Stop_Transfer")->isEnabled());
+        messages.answers = {true};
+        child<QPushButton>(*w, "LbButton5")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>(*w, "GPB")->value() > 0, 60000);
+        QVERIFY(child<QPushButton>(*w, "Btn_Stop_Transfer")->isEnabled());
+        messages.answers = {true};
+        child<QPushButton>(*w, "Btn_Stop_Transfer")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->operation_running(), 20000);
+        QCOMPARE(text_of(*w, "Label11"), QStringLiteral("Stopped"));
+        QCOMPARE(child(*w, "Label11")->toolTip(),
+                 QStringLiteral("The device is waiting in its bootloader: the update was stopped."));
+        QVERIFY(messages.errors.isEmpty());
+        click_and_wait(*w, "Btn_Disconnect");
+        QCOMPARE(sim.stop(), 0);
+        QCOMPARE(sim.counters().at("go_to_app"), 0L);
+    }
+
+    void port_that_vanishes_during_the_transfer()
+    {
+        TempDir dir;
+        DevsimProcess sim(dir.path(), {});
+        auto w = automatic_window(dir, sim, 256 * 1024);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>(*w, "ProgressBar1")->value() > 0, 60000);
+        sim.stop(std::chrono::seconds(5));
+        QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 60000);
+        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK"));
+        QVERIFY2(text_of(*w, "LFirm").startsWith(QStringLiteral("Failed: ")), qPrintable(text_of(*w, "LFirm")));
+        QCOMPARE(text_of(*w, "LProj"), QStringLiteral("Skipped: an earlier step failed"));
+        QVERIFY2(text_of(*w, "LDevice").contains(QStringLiteral("unknown")) ||
+                     text_of(*w, "LDevice").contains(QStringLiteral("bootloader")),
+                 qPrintable(text_of(*w, "LDevice")));
+        verify_ended(*w);
+        QCOMPARE(w->exit_status(), 7);
     }
 
     void manual_protection_refused()

@@ -1,0 +1,154 @@
+// The automatic sequence on the window's status panel: its start, and the
+// end state every run reaches, whatever ended it.
+#include "cantool/ui/main_window.h"
+
+#include "cantool/boot/input_files.h"
+#include "cantool/boot/status_lines.h"
+#include "cantool/boot/tusb_can.h"
+#include "cantool/ui/tool_messages.h"
+#include "cantool/ui/worker_signals.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cerrno>
+
+namespace {
+
+constexpr int kOkColour = static_cast<int>(StatusColour::Lime);
+constexpr int kFailColour = static_cast<int>(StatusColour::Red);
+constexpr int kSkipColour = static_cast<int>(StatusColour::Grey);
+
+QString device_path(const std::string& port)
+{
+    return QString::fromStdString(!port.empty() && port.front() == '/' ? port : "/dev/" + port);
+}
+
+} // namespace
+
+void TFMain::Download_Auto()
+{
+    CB_COMPort_List->setEditText(QString::fromStdString(cl_.Com_Port));
+    // Every file to write is read before the port opens: a missing one ends
+    // the run here, with nothing sent.
+    if (const auto problem = check_input_files(cl_)) {
+        file_problem_ = problem->text();
+        file_problem_firmware_ = problem->firmware;
+        auto_result_ = AutoResult{};
+        auto_result_.exit = ToolExit::File_Not_Found;
+        auto_done_ = true;
+        show_auto_end();
+        emit automatic_sequence_finished(static_cast<int>(auto_result_.exit));
+        return;
+    }
+    const AutoRequest rq = auto_request_from(cl_, setup_.timing);
+    run_operation(
+        [this, rq](JobContext& job) {
+            AutoHooks hooks;
+            hooks.show = [&job](int i, int f, int p) { job.status(i, f, p); };
+            hooks.pause = [&job, this](std::chrono::milliseconds d) {
+                job.pause(d);
+                if (job.cancelled() && worker_) worker_->stop();
+            };
+            hooks.connected = [this](TUSB_CAN& w) { w.set_observer(signals_->observer()); };
+            // Shown once the run has ended, under the device's state.
+            hooks.notice = [&job](const std::string& text) { job.note(text); };
+            hooks.stop = &stop_;
+            auto_result_ = ::Download_Auto(rq, hooks, worker_);
+        },
+        [this] {
+            if (worker_) {
+                Do_init = worker_->res_connessione() == 1;
+                open_error_code_ = worker_->open_error_code();
+            }
+            if (auto_result_.port_failed) show_port_lost(QString::fromStdString(auto_result_.error));
+            auto_done_ = true;
+            show_auto_end();
+            if (auto_result_.port_failed && !closing_) {
+                // The same words as Connect by hand, and the same advice.
+                if (open_error_code_ == EACCES)
+                    messages_.error(this, permission_advice(t_, device_path(cl_.Com_Port)));
+                else
+                    messages_.error(this, QString::fromStdString(auto_result_.error));
+            }
+            emit automatic_sequence_finished(static_cast<int>(auto_result_.exit));
+        },
+        true);
+}
+
+void TFMain::show_auto_end()
+{
+    const AutoResult& r = auto_result_;
+    const auto skipped = [this](UpdTxt why) { return t_(UpdTxt::UpdSkipped, t_(why)); };
+    const auto failed = [this](const QString& why) { return t_(UpdTxt::UpdFailed, why); };
+    const bool reached = r.init == status::Init_Ok;
+
+    // Why a requested step that never ran did not run.
+    UpdTxt why_not = UpdTxt::UpdWhyEarlierFailed;
+    if (file_problem_) why_not = UpdTxt::UpdWhyFileMissing;
+    else if (r.stopped) why_not = UpdTxt::UpdWhyStopped;
+
+    // INIT
+    if (file_problem_) set_line(LInit, skipped(UpdTxt::UpdWhyFileMissing), kSkipColour);
+    else if (reached) set_line(LInit, t_(UpdTxt::UpdOk), kOkColour);
+    else if (r.init == status::Init_Not_Found) set_line(LInit, t_(UpdTxt::UpdDeviceNotFound), kFailColour);
+    else if (r.init == status::Init_Protection) set_line(LInit, failed(t_(UpdTxt::UpdWhyProtection)), kFailColour);
+    else if (r.stopped) set_line(LInit, t_(UpdTxt::UpdStoppedLine), kFailColour);
+    else if (r.image_refused) set_line(LInit, skipped(UpdTxt::UpdWhyEarlierFailed), kSkipColour);
+    else set_line(LInit, failed(t_(UpdTxt::UpdPortNotOpen)), kFailColour);
+    LInit->setToolTip(r.port_failed && !reached ? QString::fromStdString(r.error) : QString());
+
+    // FIRMWARE and PROJECT: done, skipped (and why) or failed (and why).
+    const auto finish_line = [&](QLabel* line, bool requested, int code, bool firmware) {
+        line->setToolTip(QString());
+        if (!requested) return set_line(line, skipped(UpdTxt::UpdWhyNotRequested), kSkipColour);
+        if (file_problem_ && file_problem_firmware_ == firmware) {
+            line->setToolTip(QString::fromStdString(*file_problem_));
+            return set_line(line, t_(firmware ? UpdTxt::UpdFirmwareNotFound : UpdTxt::UpdProjectNotFound),
+                            kFailColour);
+        }
+        if (!reached) return set_line(line, skipped(why_not), kSkipColour);
+        switch (code) {
+        case status::Ok: return set_line(line, t_(UpdTxt::UpdOk), kOkColour);
+        case status::File_Not_Found:
+            return set_line(line, t_(firmware ? UpdTxt::UpdFirmwareNotFound : UpdTxt::UpdProjectNotFound),
+                            kFailColour);
+        case status::Error_After_Read:
+            line->setToolTip(QString::fromStdString(r.mismatch));
+            return set_line(line, failed(t_(UpdTxt::UpdErrorAfterRead)), kFailColour);
+        case status::Error:
+            if (r.stopped) return set_line(line, t_(UpdTxt::UpdStoppedLine), kFailColour);
+            return set_line(line, failed(t_(UpdTxt::UpdError)), kFailColour);
+        case status::Writing:
+        case status::Reading:
+            // The line died in the middle of this step.
+            line->setToolTip(QString::fromStdString(r.error));
+            return set_line(line, failed(t_(UpdTxt::UpdPortLost)), kFailColour);
+        default: return set_line(line, skipped(why_not), kSkipColour);
+        }
+    };
+    finish_line(LFirm, cl_.PFirm, r.firm, true);
+    finish_line(LProj, cl_.PProj, r.proj, false);
+
+    // What the device does now.
+    const auto in_boot = [this](UpdTxt why) { return t_(UpdTxt::UpdDeviceInBoot, t_(why)); };
+    QString device;
+    if (file_problem_) device = QString::fromStdString(*file_problem_) + QStringLiteral("\n") + t_(UpdTxt::UpdDeviceUntouched);
+    else if (r.went_to_application) device = t_(UpdTxt::UpdDeviceRunsApp);
+    else if (r.stopped) device = r.left_in_bootloader ? in_boot(UpdTxt::UpdBootStopped) : t_(UpdTxt::UpdDeviceUntouched);
+    else if (r.left_in_bootloader) device = in_boot(UpdTxt::UpdBootHalfImage);
+    else if (r.port_failed) device = reached ? t_(UpdTxt::UpdDeviceUnknown) : t_(UpdTxt::UpdDeviceUntouched);
+    else if (r.image_refused || r.init == status::Init_Not_Found) device = t_(UpdTxt::UpdDeviceUntouched);
+    else if (r.init == status::Init_Protection) device = in_boot(UpdTxt::UpdWhyProtection) + QStringLiteral(".");
+    else if (r.proj == status::Error || r.proj == status::Error_After_Read) device = in_boot(UpdTxt::UpdBootConfigFailed);
+    else if (r.firm == status::Ok && !cl_.PProj) device = in_boot(UpdTxt::UpdBootFirmwareOnly);
+    else device = t_(UpdTxt::UpdDeviceUnknown);
+    LDevice->setText(device);
+    LDevice->setToolTip(notes_.join(QStringLiteral("\n")));
+
+    Btn_Stop->hide();
+    Btn_Close->show();
+    Btn_Close->setDefault(true);
+    Btn_Close->setFocus();
+}

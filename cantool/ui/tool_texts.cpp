@@ -1,0 +1,103 @@
+#include "cantool/ui/tool_texts.h"
+
+#include "common/lang_file.h"
+#include "common/path_ci.h"
+#include "common/workspace_rule.h"
+
+#include <QStandardPaths>
+
+namespace fs = std::filesystem;
+
+ToolTexts::ToolTexts()
+{
+#define ORCH_UPD_TXT_DEFAULT(index, name, text) texts_[index - kFirst] = text;
+    ORCH_UPDATE_TXT_ENTRIES(ORCH_UPD_TXT_DEFAULT)
+#undef ORCH_UPD_TXT_DEFAULT
+}
+
+bool ToolTexts::load(const fs::path& file)
+{
+    const auto lines = read_lang_file_lines(file);
+    if (!lines) return false;
+    for (const std::string& line : *lines) {
+        auto entry = parse_lang_line(line, kFirst + kCount);
+        if (!entry || entry->first < 1000) continue;
+        if (entry->first >= kFirst) texts_[static_cast<std::size_t>(entry->first - kFirst)] = entry->second;
+        else shared_[entry->first] = entry->second;
+    }
+    return true;
+}
+
+QString ToolTexts::shared(int index, const char* english) const
+{
+    const auto it = shared_.find(index);
+    return QString::fromStdString(it == shared_.end() ? std::string(english) : it->second);
+}
+
+QString tool_status_text(const ToolTexts& t, const std::string& english)
+{
+    static const std::pair<const char*, UpdTxt> table[] = {
+        {"Waiting...", UpdTxt::UpdWaiting},
+        {"Not Used", UpdTxt::UpdNotUsed},
+        {"OK", UpdTxt::UpdOk},
+        {"Device Not Found", UpdTxt::UpdDeviceNotFound},
+        {"PROTECTION", UpdTxt::UpdProtection},
+        {"Write in Progress...", UpdTxt::UpdWriteInProgress},
+        {"Read in Progress...", UpdTxt::UpdReadInProgress},
+        {"Error", UpdTxt::UpdError},
+        {"Error After Read", UpdTxt::UpdErrorAfterRead},
+        {"File Firmware not found", UpdTxt::UpdFirmwareNotFound},
+        {"File Project not found", UpdTxt::UpdProjectNotFound},
+    };
+    for (const auto& [text, entry] : table)
+        if (english == text) return t(entry);
+    return QString::fromStdString(english);
+}
+
+QString ToolTexts::operator()(UpdTxt entry) const
+{
+    const int i = static_cast<int>(entry) - kFirst;
+    if (i < 0 || i >= kCount) return {};
+    return QString::fromStdString(texts_[static_cast<std::size_t>(i)]);
+}
+
+std::optional<fs::path> tool_language_file(const std::string& language_option, const fs::path& workspace,
+                                           const fs::path& program_folder)
+{
+    const std::string language = language_option.empty() ? workspace_language(workspace) : language_option;
+    std::vector<fs::path> folders;
+    for (const fs::path& base : {workspace, program_folder}) {
+        if (base.empty()) continue;
+        folders.push_back(find_entry_ci(base, "LANGUAGE").value_or(base / "LANGUAGE"));
+    }
+    if (auto file = find_language_file(folders, language)) return file;
+    // As the configurator does: a language without its file falls back to English.
+    return find_language_file(folders, "English");
+}
+
+fs::path tool_workspace(const std::string& workspace_option, const fs::path& program_folder,
+                        const fs::path& user_data)
+{
+    if (!workspace_option.empty()) {
+        std::error_code ec;
+        return fs::absolute(workspace_option, ec).lexically_normal();
+    }
+    return default_workspace(program_folder, user_data);
+}
+
+fs::path user_data_folder()
+{
+    // The configurator's own data folder (its application name is "Orchestor").
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (generic.isEmpty()) return {};
+    return fs::path(generic.toStdString()) / "Orchestor";
+}
+
+QString permission_advice(const ToolTexts& t, const QString& port)
+{
+    return t(UpdTxt::UpdPermission1, port) + QStringLiteral("\n") + t(UpdTxt::UpdPermission2) +
+           QStringLiteral("\n    sudo usermod -aG dialout $USER\n") + t(UpdTxt::UpdPermission3) +
+           QStringLiteral("\n/etc/udev/rules.d/99-can-converter.rules:\n"
+                          "    SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", MODE=\"0666\"\n") +
+           t(UpdTxt::UpdPermission4);
+}
