@@ -55,22 +55,14 @@ std::vector<std::filesystem::path> missing_update_files(const BootCanChoice& c, 
     return missing;
 }
 
-int project_bit_rate_index(const std::filesystem::path& Proj_Path)
+std::uint32_t project_bit_rate(const std::filesystem::path& Proj_Path)
 {
     const auto file = find_entry_ci(Proj_Path, "ParGen.xml");
     if (!file) return 0;
     const ParGenLoad loaded = load_par_gen(*file);
     if (loaded.status != XmlLoadStatus::Loaded) return 0;
-    const std::uint32_t rate = nmea2000_baud_for_index(
-        Text_To_Number(loaded.settings.NMEA2000_BAUDRATE, kNmea2000DefaultRateIndex));
-    // The tool's bit-rate indices 1–11: 5000 … 1000000 bit/s.
-    static constexpr std::uint32_t kToolRates[] = {5000,   10000,  20000,  50000,  62500, 100000,
-                                                   125000, 250000, 500000, 800000, 1000000};
-    for (int i = 0; i < 11; ++i)
-        if (kToolRates[i] == rate) return i + 1;
-    return 0;
+    return nmea2000_baud_for_index(Text_To_Number(loaded.settings.NMEA2000_BAUDRATE, kNmea2000DefaultRateIndex));
 }
-
 std::optional<int> pace_microseconds(const std::string& typed)
 {
     if (typed.empty() || typed.size() > 7) return std::nullopt;

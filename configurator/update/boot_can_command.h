@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,9 +20,9 @@ struct BootCanChoice {
     // default), "adaptive" (the window's default), or a fixed gap in
     // microseconds as digits. Always passed, so the tool's default never decides.
     std::string pace = "adaptive";
-    // While the bit rate is searched: the project's NMEA 2000 bit-rate index
-    // (1–11), tried first; 0: none.
-    int try_first = 0;
+    // While the bit rate is searched: the project's NMEA 2000 bit rate in
+    // bit/s, tried first (--try-first); 0: none.
+    std::uint32_t try_first = 0;
 };
 
 
@@ -46,9 +47,9 @@ std::vector<std::filesystem::path> missing_update_files(const BootCanChoice& cho
                                                         const std::filesystem::path& Path_Master,
                                                         const std::filesystem::path& Proj_Path);
 
-// The project's NMEA 2000 bit rate (ParGen.xml, read as the image compiler
-// reads it) as the tool's bit-rate index 1–11; 0 when there is none.
-int project_bit_rate_index(const std::filesystem::path& Proj_Path);
+// The project's NMEA 2000 bit rate in bit/s (ParGen.xml, read as the image
+// compiler reads it); 0 when the project has no settings file.
+std::uint32_t project_bit_rate(const std::filesystem::path& Proj_Path);
 
 // Why the update tool ended, by its exit status, as a string-table entry:
 // every requested step ended OK, device not found, protection refused, a

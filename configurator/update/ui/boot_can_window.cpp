@@ -260,6 +260,8 @@ BootCanChoice TFBootCAN::choice() const
     c.configuration = CB_Conf->isChecked();
     c.read_configuration = CB_Read_Conf->isChecked() && c.configuration;
     c.pace = pace().value_or("adaptive");
+    // The search tries the project's own rate first.
+    if (c.baud_index == 0) c.try_first = project_bit_rate(state_.Proj_Path);
     return c;
 }
 

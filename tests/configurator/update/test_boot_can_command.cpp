@@ -48,13 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DescribedPaceSaidToo", {"ttyUSB0", 8, true, true, true, true, "described"}, "/m", "/p",
              {"ttyUSB0", "8", "FW", "FR", "PW", "PR", "/m/sim40918.sim", "/p/bin/bank.bin", "--pace", "described"},
              R"(ttyUSB0 8 FW FR PW PR "/m/sim40918.sim" "/p/bin/bank.bin" --pace described)"},
-        Case{"TryFirstOnlyWhileSearching", {"ttyUSB0", 8, true, true, true, true, "adaptive", 8}, "/m", "/p",
+        Case{"TryFirstOnlyWhileSearching", {"ttyUSB0", 8, true, true, true, true, "adaptive", 250000}, "/m", "/p",
              {"ttyUSB0", "8", "FW", "FR", "PW", "PR", "/m/sim40918.sim", "/p/bin/bank.bin", "--pace", "adaptive"},
              R"(ttyUSB0 8 FW FR PW PR "/m/sim40918.sim" "/p/bin/bank.bin" --pace adaptive)"},
-        Case{"TryFirstWhileSearching", {"ttyUSB0", 0, true, true, true, true, "adaptive", 8}, "/m", "/p",
+        Case{"TryFirstWhileSearching", {"ttyUSB0", 0, true, true, true, true, "adaptive", 250000}, "/m", "/p",
              {"ttyUSB0", "0", "FW", "FR", "PW", "PR", "/m/sim40918.sim", "/p/bin/bank.bin", "--pace", "adaptive",
-              "--try-first", "8"},
-             R"(ttyUSB0 0 FW FR PW PR "/m/sim40918.sim" "/p/bin/bank.bin" --pace adaptive --try-first 8)"},
+              "--try-first", "250000"},
+             R"(ttyUSB0 0 FW FR PW PR "/m/sim40918.sim" "/p/bin/bank.bin" --pace adaptive --try-first 250000)"},
         Case{"AdaptivePace", {"ttyUSB0", 0, true, true, true, true, "adaptive"}, "/m", "/p",
              {"ttyUSB0", "0", "FW", "FR", "PW", "PR", "/m/sim40918.sim", "/p/bin/bank.bin", "--pace", "adaptive"},
              R"(ttyUSB0 0 FW FR PW PR "/m/sim40918.sim" "/p/bin/bank.bin" --pace adaptive)"},
@@ -101,11 +101,12 @@ TEST(BootCanCommand, MissingFilesAreNamedWhole)
 TEST(BootCanCommand, ProjectRateToTryFirst)
 {
     TempDir dir;
-    EXPECT_EQ(project_bit_rate_index(dir.path()), 0); // no ParGen.xml
-    const std::pair<const char*, int> rows[] = {{"5", 8}, {"6", 9}, {"0", 2}, {"8", 11}, {"42", 8}, {"x", 8}};
-    for (const auto& [stored, index] : rows) {
+    EXPECT_EQ(project_bit_rate(dir.path()), 0u); // no ParGen.xml
+    const std::pair<const char*, std::uint32_t> rows[] = {{"5", 250000}, {"6", 500000}, {"0", 10000},
+                                                          {"8", 1000000}, {"42", 250000}, {"x", 250000}};
+    for (const auto& [stored, rate] : rows) {
         spit(dir / "ParGen.xml", std::string("<Par_Gen><NMEA2000_BAUDRATE>") + stored + "</NMEA2000_BAUDRATE></Par_Gen>");
-        EXPECT_EQ(project_bit_rate_index(dir.path()), index) << stored;
+        EXPECT_EQ(project_bit_rate(dir.path()), rate) << stored;
     }
 }
 
