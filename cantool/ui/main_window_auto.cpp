@@ -20,7 +20,7 @@ constexpr int kOkColour = static_cast<int>(StatusColour::Lime);
 constexpr int kFailColour = static_cast<int>(StatusColour::Red);
 constexpr int kSkipColour = static_cast<int>(StatusColour::Grey);
 
-QString device_path(const std::string& port)
+QString shown_port_path(const std::string& port)
 {
     return QString::fromStdString(!port.empty() && port.front() == '/' ? port : "/dev/" + port);
 }
@@ -68,7 +68,7 @@ void TFMain::Download_Auto()
             if (auto_result_.port_failed && !closing_) {
                 // The same words as Connect by hand, and the same advice.
                 if (open_error_code_ == EACCES)
-                    messages_.error(this, permission_advice(t_, device_path(cl_.Com_Port)));
+                    messages_.error(this, permission_advice(t_, shown_port_path(cl_.Com_Port)));
                 else
                     messages_.error(this, QString::fromStdString(auto_result_.error));
             }
