@@ -17,15 +17,15 @@ constexpr const char* kProgram = "Orchestor_NMEA2000_DOZODEZEZarar";
 
 constexpr ExitStatusText kExitStatus[] = {
     {ExitStatus::Ok, "success"},
-    {ExitStatus::NotCorrect, "a check fails, or the configuration is not correct (a row the generators\n"
-                             "cannot use; for gsd also: both data lengths 0, or ParGen.xml missing);\n"
-                             "for import-bank: the image is refused"},
+    {ExitStatus::NotCorrect, "a check fails; for bank, gsd and report: the project does not pass check\n"
+                             "(without --force); for import-bank: the image is refused"},
     {ExitStatus::Usage, "usage error (unknown sub-command or option, wrong arguments, PROJECT_DIR\n"
                         "not a folder); a project name that is refused or already exists (new,\n"
                         "import-bank)"},
-    {ExitStatus::FileError, "a project file cannot be read or is not well-formed XML, or the output\n"
-                            "cannot be written (import-bank: IMAGE cannot be read; scan: a LOG cannot\n"
-                            "be read or is not a bus log of a known format)"},
+    {ExitStatus::FileError, "a project file cannot be read or is not well-formed XML, the output\n"
+                            "cannot be written or its folder does not exist, or a workspace or\n"
+                            "project folder cannot be made (import-bank: IMAGE cannot be read; scan:\n"
+                            "a LOG cannot be read or is not a bus log of a known format)"},
 };
 
 // Qt's own window options: QApplication takes them out of the arguments itself.

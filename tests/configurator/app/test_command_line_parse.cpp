@@ -105,7 +105,7 @@ TEST(CommandLineUsage, ListsEverySubCommandAndExitStatusFromTheirTables)
         EXPECT_NE(usage.find("  " + std::to_string(static_cast<int>(e.status)) + "  "), std::string::npos);
     EXPECT_NE(usage.find("--workspace DIR"), std::string::npos);
     EXPECT_NE(usage.find("--maker-url URL"), std::string::npos);
-    EXPECT_NE(usage.find("the user's data folder (~/.local/share/Orchestor)"), std::string::npos);
+    EXPECT_NE(usage.find("user's data folder (~/.local/share/Orchestor)"), std::string::npos);
 }
 
 // Installed, the program is called "orchestor": the help names it so.

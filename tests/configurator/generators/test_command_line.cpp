@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandLine, BankWritesTheImageIntoTheProject)
 {
     fs::remove_all(project.path() / "bin");
-    const ChildRun r = run({"bank", project_dir()});
+    // An empty project compiles to the default image; check refuses it (gsd has nothing to describe).
+    const ChildRun r = run({"bank", "--force", project_dir()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string bytes = slurp(project.path() / "bin" / "bank.bin");
     ASSERT_EQ(bytes.size(), 4096u);
@@ -162,6 +163,7 @@ TEST_F(CommandLine, BankWritesTheImageIntoTheProject)
 
 TEST_F(CommandLine, BankWritesToTheGivenFile)
 {
+    project.par_gen({{"PROFIBUS_SLAVE_MODULE", "0"}});
     project.receive({rx_row("0x1F805", "3")});
     const ChildRun r = run({"bank", project_dir(), out("image.bin")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
