@@ -77,7 +77,8 @@ std::optional<ExitStatus> missing_folder(std::string_view command, const fs::pat
 {
     const fs::path folder = target.parent_path();
     std::error_code ec;
-    if (folder.empty() || fs::is_directory(folder, ec)) return std::nullopt;
+    // A folder that exists but cannot take the file is the write's to say.
+    if (folder.empty() || fs::exists(folder, ec)) return std::nullopt;
     return fail(command, "the folder \"" + folder.string() + "\" does not exist", ExitStatus::FileError);
 }
 

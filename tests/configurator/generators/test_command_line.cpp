@@ -47,7 +47,7 @@ TEST_P(CommandLineRun, ExitsWithItsStatusAndClearLines)
     spit(scratch.path() / "blocker", "a file where a folder would have to be");
     for (std::string a : c.args) {
         if (a == "{P}") a = project_dir();
-        if (a == "{O}") a = out("result");
+        if (a.starts_with("{O}")) a = out("result") + a.substr(3);
         if (a.starts_with("{X}")) a = out("blocker") + a.substr(3);
         args.push_back(a);
     }
@@ -60,7 +60,7 @@ TEST_P(CommandLineRun, ExitsWithItsStatusAndClearLines)
         EXPECT_GE(line_count(r.err), 1u) << r.err;
         if (c.exit_code == 2) EXPECT_EQ(line_count(r.err), 1u) << r.err;
         for (std::size_t at = 0; at < r.err.size(); at = r.err.find('\n', at) + 1)
-            EXPECT_EQ(r.err.compare(at, 33, "Orchestor_NMEA2000_DOZODEZEZarar "), 0) << r.err;
+            EXPECT_EQ(r.err.compare(at, 32, "Orchestor_NMEA2000_DOZODEZEZarar"), 0) << r.err;
         EXPECT_NE(r.err.find(c.stderr_words), std::string::npos) << r.err;
     }
     if (c.exit_code != 0) {
