@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "configurator/shell/version_text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -15,15 +17,15 @@ constexpr const char* kProgram = "Orchestor_NMEA2000_DOZODEZEZarar";
 
 constexpr ExitStatusText kExitStatus[] = {
     {ExitStatus::Ok, "success"},
-    {ExitStatus::NotCorrect, "a check fails, or the configuration is not correct (a row the generators\n"
-                             "cannot use; for gsd also: both data lengths 0, or ParGen.xml missing);\n"
-                             "for import-bank: the image is refused"},
+    {ExitStatus::NotCorrect, "a check fails; for bank, gsd and report: the project does not pass check\n"
+                             "(without --force); for import-bank: the image is refused"},
     {ExitStatus::Usage, "usage error (unknown sub-command or option, wrong arguments, PROJECT_DIR\n"
                         "not a folder); a project name that is refused or already exists (new,\n"
                         "import-bank)"},
-    {ExitStatus::FileError, "a project file cannot be read or is not well-formed XML, or the output\n"
-                            "cannot be written (import-bank: IMAGE cannot be read; scan: a LOG cannot\n"
-                            "be read or is not a bus log of a known format)"},
+    {ExitStatus::FileError, "a project file cannot be read or is not well-formed XML, the output\n"
+                            "cannot be written or its folder does not exist, or a workspace or\n"
+                            "project folder cannot be made (import-bank: IMAGE cannot be read; scan:\n"
+                            "a LOG cannot be read or is not a bus log of a known format)"},
 };
 
 // Qt's own window options: QApplication takes them out of the arguments itself.
@@ -108,19 +110,27 @@ std::span<const ExitStatusText> exit_status_texts()
     return kExitStatus;
 }
 
-std::string usage_text()
+std::string version_text()
 {
-    const std::string program = std::string("  ") + kProgram;
+    return std::string(kProgram) + " " + Own_Version;
+}
+
+std::string usage_text(const std::string& called)
+{
+    const std::string program = "  " + called;
     std::string text = "Usage:\n";
     text += program + " [--workspace DIR] [--maker-url URL]\n";
-    text += indented("Start the configurator's windows on the workspace DIR (default: the program's\n"
-                     "folder), asking the maker's site at URL for new versions.",
+    text += indented("Start the configurator's windows on the workspace DIR, asking the maker's site\n"
+                     "at URL for new versions. Without --workspace the workspace is the program's\n"
+                     "folder; where that folder cannot be written (an installed program), the\n"
+                     "user's data folder (~/.local/share/Orchestor).",
                      "      ");
     for (const SubCommand& sub : sub_commands()) {
         text += program + " " + std::string(sub.name) + " " + sub.synopsis + "\n";
         text += indented(sub.description, "      ");
     }
-    text += program + " --help\n      Show this text.\n\n";
+    text += program + " --help\n      Show this text.\n";
+    text += program + " --version\n      Show the program's name and version.\n\n";
     text += "The sub-commands need no display and open no window. Files are written\n"
             "atomically: on any failure the earlier file stays as it was. An argument\n"
             "that begins with \"-\" follows \"--\".\n\n"
@@ -131,6 +141,11 @@ std::string usage_text()
     return text;
 }
 
+namespace {
+CommandLine parse_words(QCommandLineParser& parser, const QStringList& arguments, const QCommandLineOption& help,
+                        const QCommandLineOption& version);
+} // namespace
+
 CommandLine parse_command_line(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -138,6 +153,8 @@ CommandLine parse_command_line(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(help);
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOption(version);
     parser.addOption(QCommandLineOption(kWorkspace, QString(), QStringLiteral("DIR")));
     parser.addOption(QCommandLineOption(kMakerUrl, QString(), QStringLiteral("URL")));
     for (const QtOption& q : kQtOptions)
@@ -155,11 +172,28 @@ CommandLine parse_command_line(const QStringList& arguments)
     for (const QString& name : valued)
         if (!switches.contains(name)) parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("VALUE")));
 
+    const std::string called =
+        arguments.isEmpty() ? std::string(kProgram) : fs::path(arguments.front().toStdString()).filename().string();
+    CommandLine parsed = parse_words(parser, arguments, help, version);
+    if (!called.empty()) parsed.program = called;
+    return parsed;
+}
+
+namespace {
+
+CommandLine parse_words(QCommandLineParser& parser, const QStringList& arguments, const QCommandLineOption& help,
+                        const QCommandLineOption& version)
+{
     if (!parser.parse(arguments)) return usage_error(parser.errorText().toStdString(), true);
     const QStringList words = parser.positionalArguments();
     if (parser.isSet(help) || (!words.isEmpty() && words.front() == QStringLiteral("help"))) {
         CommandLine line;
         line.action = CommandLine::Action::Help;
+        return line;
+    }
+    if (parser.isSet(version)) {
+        CommandLine line;
+        line.action = CommandLine::Action::Version;
         return line;
     }
 
@@ -200,11 +234,13 @@ CommandLine parse_command_line(const QStringList& arguments)
     for (qsizetype i = 1; i < words.size(); ++i) line.call.args.push_back(words[i].toStdString());
     if (line.call.args.size() < sub->min_args || line.call.args.size() > sub->max_args) {
         line.action = CommandLine::Action::UsageError;
-        line.error = "expects " + std::string(sub->synopsis) + " (see --help)";
+        line.error = "expects " + std::string(sub->synopsis);
         line.call = {};
     }
     return line;
 }
+
+} // namespace
 
 std::optional<int> run_command_line(const CommandLine& line)
 {
@@ -212,14 +248,15 @@ std::optional<int> run_command_line(const CommandLine& line)
     case CommandLine::Action::Windows:
         return std::nullopt;
     case CommandLine::Action::Help:
-        std::cout << usage_text();
+        std::cout << usage_text(line.program);
+        return static_cast<int>(ExitStatus::Ok);
+    case CommandLine::Action::Version:
+        std::cout << version_text() << '\n';
         return static_cast<int>(ExitStatus::Ok);
     case CommandLine::Action::UnknownWords:
-        std::cerr << kProgram << ": " << line.error << "\n\n" << usage_text();
-        return static_cast<int>(ExitStatus::Usage);
     case CommandLine::Action::UsageError:
         std::cerr << kProgram << (line.sub_command ? " " + std::string(line.sub_command->name) : std::string()) << ": "
-                  << line.error << '\n';
+                  << line.error << (line.error.ends_with('.') ? " " : ". ") << "See --help.\n";
         return static_cast<int>(ExitStatus::Usage);
     case CommandLine::Action::Run:
         break;
@@ -227,7 +264,7 @@ std::optional<int> run_command_line(const CommandLine& line)
     const SubCommand& sub = *line.sub_command;
     std::error_code ec;
     if (sub.project_first && !fs::is_directory(line.call.args[0], ec)) {
-        std::cerr << kProgram << " " << sub.name << ": \"" << line.call.args[0] << "\" is not a folder (see --help)\n";
+        std::cerr << kProgram << " " << sub.name << ": \"" << line.call.args[0] << "\" is not a folder. See --help.\n";
         return static_cast<int>(ExitStatus::Usage);
     }
     return static_cast<int>(sub.run(line.call));

@@ -51,15 +51,17 @@ struct CommandLine {
     enum class Action {
         Windows,      // start the windows
         Help,         // print the help text
+        Version,      // print the program's name and version
         Run,          // run `sub_command`
         UsageError,   // a known sub-command used wrongly: one line
-        UnknownWords  // an unknown sub-command or option: the line and the help text
+        UnknownWords  // an unknown sub-command or option: one line too
     } action = Action::Windows;
     const SubCommand* sub_command = nullptr; // Run; UsageError when it concerns one
     SubCommandCall call;                     // Run: the sub-command's arguments and switches
     std::optional<std::string> workspace;    // Windows: --workspace DIR
     std::optional<std::string> maker_url;    // Windows: --maker-url URL
     std::string error;                       // UsageError, UnknownWords
+    std::string program = "Orchestor_NMEA2000_DOZODEZEZarar"; // the name it was called by, for the help text
 
     bool operator==(const CommandLine&) const = default;
 };
@@ -68,10 +70,14 @@ struct CommandLine {
 // (-platform, -style, …) are accepted for the windows and left to Qt.
 CommandLine parse_command_line(const QStringList& arguments);
 
-// The whole help text.
-std::string usage_text();
+// The whole help text, naming the program as `program` (as it was called:
+// "orchestor" when installed).
+std::string usage_text(const std::string& program = "Orchestor_NMEA2000_DOZODEZEZarar");
 
-// Carries out a parsed line that is not for the windows: prints the help,
-// or the error and the help on stderr, or runs the sub-command. Nothing for
-// Action::Windows.
+// "Orchestor_NMEA2000_DOZODEZEZarar 1.000": what --version prints.
+std::string version_text();
+
+// Carries out a parsed line that is not for the windows: prints the help or
+// the version, or a usage error as one line ending "See --help." on stderr,
+// or runs the sub-command. Nothing for Action::Windows.
 std::optional<int> run_command_line(const CommandLine& line);

@@ -5,7 +5,7 @@
 
 #include "common/atomic_file.h"
 #include "configurator/app/program_folder.h"
-#include "configurator/app/project_check.h"
+#include "configurator/generators/project_check.h"
 #include "configurator/editors/frame_list.h"
 #include "configurator/editors/par_gen.h"
 #include "configurator/editors/project_edit.h"
@@ -46,9 +46,9 @@ void print_check(const fs::path& project)
     const PgnDatabaseLoad pgns = load_pgn_database(pgn_database_path(program_folder()));
     const ProjectCheckReport report = check_project(ProjectFiles::in_folder(project), pgns.database);
     const LangTable table = english();
-    for (const auto& line : report.failures) std::cout << "check: " << line << '\n';
-    for (const auto& line : report.advice) std::cout << "check: " << table.text(Txt::PgnAdvicePrefix) << line << '\n';
-    if (report.failures.empty()) std::cout << "check: All checks passed\n";
+    for (const auto& line : report.failures()) std::cout << "check: " << line << '\n';
+    for (const auto& line : report.advice()) std::cout << "check: " << table.text(Txt::PgnAdvicePrefix) << line << '\n';
+    if (report.passes()) std::cout << "check: All checks passed\n";
 }
 
 // rx and tx: add PROJECT ATTRIBUTE=VALUE…, remove PROJECT ROW, list PROJECT.

@@ -1,5 +1,6 @@
 #include "configurator/datamap/data_map.h"
 
+#include "configurator/generators/can_identifier.h"
 #include "configurator/pgn/pgn_describe.h"
 
 #include <algorithm>
@@ -53,8 +54,11 @@ void fill_area(DataArea& area, const Frame_Table& table, std::uint32_t count, st
         const Frame_Record& r = table[i];
         MapBlock b;
         b.row = static_cast<int>(i + 1);
-        b.pgn = area.input ? r.Frame_ID >> 8 : (r.Frame_ID >> 8) & 0x3FFFF;
-        b.source = r.Frame_ID & 0xFF;
+        const FrameIdValues id =
+            area.input ? receive_frame_id_values(r.Frame_ID) : transmit_frame_id_values(r.Frame_ID);
+        b.priority = id.priority;
+        b.pgn = id.pgn;
+        b.source = id.source;
         b.mnemonic = mnemonic_at(mnemonics, i);
         b.flags = r.Flags;
         b.offset = r.Data_Offset;

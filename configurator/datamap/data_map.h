@@ -29,7 +29,9 @@ struct MapField {
 // One frame's bytes.
 struct MapBlock {
     int row = 0; // list row, from 1
-    std::uint32_t pgn = 0, source = 0;
+    // The row's values back from its identifier (can_identifier.h): a transmit
+    // priority is bits 26-31, as the project's Priority compiles, not masked to 7.
+    std::uint32_t priority = 0, pgn = 0, source = 0;
     std::string mnemonic;
     std::uint8_t flags = 0;
     std::uint32_t offset = 0;     // Data_Offset: first PROFIBUS byte

@@ -3,6 +3,7 @@
 #include "common/path_ci.h"
 #include "common/text_to_number.h"
 #include "common/xml_file.h"
+#include "configurator/generators/can_identifier.h"
 #include "configurator/generators/image_fields.h"
 
 #include <array>
@@ -15,6 +16,12 @@ namespace {
 
 constexpr std::size_t kMaxCompiledRows = kFrameRows;
 
+void refuse(CompileResult& result, GeneratorError error)
+{
+    if (result.errors.empty()) result.error = error;
+    result.errors.push_back(std::move(error));
+}
+
 // Reads one row's numbers into image fields: the column's generator default
 // for a text that is no number, and the end of the compilation for a number
 // its field cannot hold.
@@ -26,11 +33,6 @@ public:
     {
     }
 
-    std::optional<std::uint32_t> operator()(int col, std::uint32_t max) const
-    {
-        return read(row_cell(row_, schema_, col), schema_.column(col).generator_default,
-                    {schema_.attribute(col), max});
-    }
     std::optional<std::uint32_t> operator()(int col, const ImageField& field) const
     {
         return read(row_cell(row_, schema_, col), schema_.column(col).generator_default, field);
@@ -39,16 +41,19 @@ public:
     {
         std::string why;
         const std::optional<std::uint32_t> value = image_number(text, fallback, field, why);
-        if (!value) result_.error = {GeneratorError::Invalid, row_prefix(file_, index_) + why};
+        if (!value)
+            refuse(result_, {GeneratorError::Invalid, row_prefix(file_, index_) + why, file_.filename().string(),
+                             static_cast<int>(index_ + 1), field.name});
         return value;
     }
     // A place the compiler computes (a data offset) that its 16 bits cannot hold.
     bool fits_word(const char* name, std::uint32_t value) const
     {
         if (value <= kImageWordMax) return true;
-        result_.error = {GeneratorError::Invalid, row_prefix(file_, index_) + name + " " + std::to_string(value) +
-                                                      " is outside what the configuration image holds (0 to " +
-                                                      std::to_string(kImageWordMax) + ")"};
+        refuse(result_, {GeneratorError::Invalid,
+                         row_prefix(file_, index_) + name + " " + std::to_string(value) +
+                             " is past the 65535 bytes a frame record can place",
+                         file_.filename().string(), static_cast<int>(index_ + 1), ""});
         return false;
     }
 
@@ -70,7 +75,7 @@ bool require(const pugi::xml_node& row, const FrameListSchema& schema, std::init
              const fs::path& file, std::size_t index, CompileResult& result)
 {
     const std::optional<int> missing = first_missing(row, schema, cols);
-    if (missing) result.error = missing_attribute(file, index, schema.attribute(*missing));
+    if (missing) refuse(result, missing_attribute(file, index, schema.attribute(*missing)));
     return !missing;
 }
 
@@ -78,7 +83,7 @@ bool require(const pugi::xml_node& row, const FrameListSchema& schema, std::init
 bool load(const fs::path& file, pugi::xml_document& doc, XmlLoadResult& loaded, CompileResult& result)
 {
     if (auto error = load_project_file(file, doc, loaded)) {
-        result.error = *error;
+        refuse(result, *error);
         return false;
     }
     return true;
@@ -100,14 +105,12 @@ bool compile_receive(const fs::path& file, BankImage& image, CompileResult& resu
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const pugi::xml_node& row = rows[i];
             if (!require(row, rx, {C::PGN, C::SourceAddress, C::TransportProtocol, C::CancelData}, file, i, result))
-                return false;
+                continue;
             const RowNumbers number(row, rx, file, i, result);
             const auto pgn = number(C::PGN, kReceivePgnField);
-            if (!pgn) return false;
             const auto source = number(C::SourceAddress, kSourceAddressField);
-            if (!source) return false;
             Frame_Record& r = image.receive[i];
-            r.Frame_ID = *pgn * 256u + *source;
+            if (pgn && source) r.Frame_ID = receive_frame_id(*pgn, *source);
             std::uint8_t flags = 0;
             if (check(row, rx, C::TransportProtocol)) flags |= kReceiveTransportProtocol;
             if (check(row, rx, C::CancelData)) flags |= kReceiveCancelData;
@@ -115,23 +118,20 @@ bool compile_receive(const fs::path& file, BankImage& image, CompileResult& resu
             if (check(row, rx, C::FastPacket)) flags |= kReceiveFastPacket;
             r.Flags = flags;
             if (flags & (kReceiveTransportProtocol | kReceiveFastPacket)) {
-                if (!require(row, rx, {C::StartByte, C::NumBytes}, file, i, result)) return false;
-                const auto start = number(C::StartByte, kImageWordMax);
-                if (!start) return false;
-                const auto count = number(C::NumBytes, kImageWordMax);
-                if (!count) return false;
+                if (!require(row, rx, {C::StartByte, C::NumBytes}, file, i, result)) continue;
+                const auto start = number(C::StartByte, kStartByteField);
+                const auto count = number(C::NumBytes, kNumBytesField);
+                if (!start || !count) continue;
                 r.Start_Byte = static_cast<std::uint16_t>(*start);
                 r.Num_Bytes = static_cast<std::uint16_t>(*count);
             } else {
                 r.Start_Byte = 0;
                 r.Num_Bytes = kFrameBytes;
             }
-            if (!number.fits_word("its data offset", offset)) return false;
+            if (!number.fits_word("its data offset", offset)) continue;
             r.Data_Offset = static_cast<std::uint16_t>(offset);
             offset += r.Num_Bytes;
-            const auto period = number(C::OnReq_Time, kImageLongMax);
-            if (!period) return false;
-            r.OnReq_Time = *period;
+            if (const auto period = number(C::OnReq_Time, kRequestTimeField)) r.OnReq_Time = *period;
         }
     }
     p.Input_Length = offset;
@@ -153,21 +153,17 @@ bool compile_transmit(const fs::path& file, BankImage& image, CompileResult& res
         p.Transmit_Count = static_cast<std::uint32_t>(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const pugi::xml_node& row = rows[i];
-            if (!require(row, tx, {C::Priority, C::PGN, C::SourceAddress}, file, i, result)) return false;
+            if (!require(row, tx, {C::Priority, C::PGN, C::SourceAddress}, file, i, result)) continue;
             const RowNumbers number(row, tx, file, i, result);
             const auto priority = number(C::Priority, kPriorityField);
-            if (!priority) return false;
             const auto pgn = number(C::PGN, kTransmitPgnField);
-            if (!pgn) return false;
             const auto source = number(C::SourceAddress, kSourceAddressField);
-            if (!source) return false;
-            const auto period = number(C::OnTimer_Time, kImageLongMax);
-            if (!period) return false;
+            const auto period = number(C::OnTimer_Time, kTimerTimeField);
             const auto count = number.read(row.attribute(kTransmitNumBytesAttribute).value(), kFrameBytes,
-                                           {kTransmitNumBytesAttribute, kImageWordMax});
-            if (!count) return false;
+                                           {kTransmitNumBytesAttribute, kImageWordMax, "", "a byte count"});
+            if (!priority || !pgn || !source || !period || !count) continue;
             Frame_Record& r = image.transmit[i];
-            r.Frame_ID = *priority * 67108864u + *pgn * 256u + *source;
+            r.Frame_ID = encode_can_identifier(*priority, *pgn, *source);
             std::uint8_t flags = 0;
             if (check(row, tx, C::OnRequest)) flags |= kTransmitOnRequest;
             if (check(row, tx, C::DataChange)) flags |= kTransmitDataChange;
@@ -187,14 +183,17 @@ bool compile_transmit(const fs::path& file, BankImage& image, CompileResult& res
 // Each value on its own: a missing element gives that value's generator
 // default; a number its image field cannot hold ends the compilation.
 std::optional<std::uint32_t> setting(const pugi::xml_node& root, ParGenField field, const fs::path& file,
-                                     CompileResult& result, std::uint32_t max = kImageLongMax, const char* unit = "")
+                                     CompileResult& result, const char* what, std::uint32_t max = kImageLongMax,
+                                     const char* unit = "")
 {
     const SettingsElement& e = par_gen_element(field);
     const char* text = child_text_or_null(root, e.name);
     if (!text) return static_cast<std::uint32_t>(e.generator_default);
     std::string why;
-    const std::optional<std::uint32_t> value = image_number(text, e.generator_default, {e.name, max, unit}, why);
-    if (!value) result.error = {GeneratorError::Invalid, file.filename().string() + ": " + why};
+    const std::optional<std::uint32_t> value = image_number(text, e.generator_default, {e.name, max, unit, what}, why);
+    if (!value)
+        refuse(result, {GeneratorError::Invalid, file.filename().string() + ": " + why, file.filename().string(), 0,
+                        e.name});
     return value;
 }
 
@@ -219,18 +218,16 @@ bool compile_settings(const fs::path& file, BankImage& image, CompileResult& res
     p.Baud_NMEA2000 =
         nmea2000_baud_for_index(rate_text ? Text_To_Number(rate_text, rate.generator_default) : rate.generator_default);
     p.Baud_Second = p.Baud_NMEA2000;
-    const auto timeout = setting(root, &S::NMEA2000_TIMEOUT, file, result, kTimeoutField.max, kTimeoutField.unit);
-    if (!timeout) return false;
-    p.NMEA2000_Timeout = *timeout * 1000u;
+    const auto timeout =
+        setting(root, &S::NMEA2000_TIMEOUT, file, result, kTimeoutField.what, kTimeoutField.max, kTimeoutField.unit);
+    if (timeout) p.NMEA2000_Timeout = *timeout * 1000u;
     p.NMEA2000_Options = switch_on(root, &S::NMEA2000_PEER_TO_PEER) ? 1u : 0u;
-    const auto nmea_id = setting(root, &S::NMEA2000_ID_DEV, file, result);
-    if (!nmea_id) return false;
-    p.NMEA2000_Address = *nmea_id;
-    const auto profibus_id = setting(root, &S::PROFIBUS_SLAVE_ID_DEV, file, result);
-    if (!profibus_id) return false;
-    p.PROFIBUS_Address = *profibus_id;
+    const auto nmea_id = setting(root, &S::NMEA2000_ID_DEV, file, result, "an NMEA 2000 address");
+    if (nmea_id) p.NMEA2000_Address = *nmea_id;
+    const auto profibus_id = setting(root, &S::PROFIBUS_SLAVE_ID_DEV, file, result, "a PROFIBUS address");
+    if (profibus_id) p.PROFIBUS_Address = *profibus_id;
     if (switch_on(root, &S::PROFIBUS_SLAVE_MODULE)) p.Module_Per_Frame = 1;
-    return true;
+    return timeout && nmea_id && profibus_id;
 }
 
 } // namespace
@@ -252,9 +249,11 @@ CompileResult Compile_Bank(const ProjectFiles& files)
 {
     CompileResult result;
     BankImage image; // defaults: step one of the compilation, both tables zero
-    if (!compile_receive(files.receive, image, result)) return result;
-    if (!compile_transmit(files.transmit, image, result)) return result;
-    if (!compile_settings(files.par_gen, image, result)) return result;
+    // Each file on its own, so one run names every refusal of all three.
+    compile_receive(files.receive, image, result);
+    compile_transmit(files.transmit, image, result);
+    compile_settings(files.par_gen, image, result);
+    if (!result.errors.empty()) return result;
     result.image = image;
     result.bytes = serialise_bank(image);
     result.ok = true;

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/atomic_file.h"
 #include "configurator/generators/bank_image.h"
@@ -13,7 +14,10 @@
 // compilation with a message and no image.
 struct CompileResult {
     bool ok = false;
-    GeneratorError error;  // when !ok
+    GeneratorError error;  // when !ok: the first of `errors`
+    // Every refusal, in file and row order: the compiler reads every row on,
+    // so one run names them all (an unreadable file ends it).
+    std::vector<GeneratorError> errors;
     BankImage image;       // when ok
     std::string bytes;     // the 4096 bytes, when ok
     explicit operator bool() const { return ok; }

@@ -2,6 +2,8 @@
 
 #include "configurator/generators/bank_compiler.h"
 #include "configurator/generators/bank_image.h"
+#include "configurator/generators/can_identifier.h"
+#include "configurator/generators/image_problems.h"
 
 #include "common/bytes.h"
 
@@ -25,8 +27,9 @@ bool timeout_seconds(std::uint32_t ms, std::string& seconds)
 std::uint32_t count(std::uint32_t n, const char* what, BankDecode& d)
 {
     if (n > static_cast<std::uint32_t>(kFrameRows)) {
-        d.problems.push_back(std::string(what) + " count " + std::to_string(n) + " is more than " +
-                             std::to_string(kFrameRows));
+        const std::string said = std::string(what) + " count " + std::to_string(n) + " is more than " +
+                                 std::to_string(kFrameRows);
+        d.problems.push_back({said, said + ": the project holds the first " + std::to_string(kFrameRows) + " rows"});
         n = kFrameRows;
     }
     return n;
@@ -39,11 +42,13 @@ void decode_settings(const Param_Block& p, BankDecode& d)
         s.NMEA2000_BAUDRATE = std::to_string(*index);
     } else {
         s.NMEA2000_BAUDRATE = ParGenSettings{}.NMEA2000_BAUDRATE;
-        d.problems.push_back("NMEA 2000 bit rate " + std::to_string(p.Baud_NMEA2000) + " is not in the bit-rate list");
+        const std::string said = "NMEA 2000 bit rate " + std::to_string(p.Baud_NMEA2000) + " is not in the bit-rate list";
+        d.problems.push_back({said, said + ": the project holds 250000 (index 5)"});
     }
     if (!timeout_seconds(p.NMEA2000_Timeout, s.NMEA2000_TIMEOUT)) {
-        d.problems.push_back("NMEA 2000 time-out " + std::to_string(p.NMEA2000_Timeout) + " ms is no whole number of seconds");
         s.NMEA2000_TIMEOUT = number_text(p.NMEA2000_Timeout / 1000);
+        const std::string said = "NMEA 2000 time-out " + std::to_string(p.NMEA2000_Timeout) + " ms is no whole number of seconds";
+        d.problems.push_back({said, said + ": the project holds " + s.NMEA2000_TIMEOUT + " s"});
     }
     s.NMEA2000_PEER_TO_PEER = (p.NMEA2000_Options & 1u) ? kSwitchOn : kSwitchOff;
     s.NMEA2000_ID_DEV = number_text(p.NMEA2000_Address);
@@ -59,8 +64,10 @@ void decode_receive(const BankImage& image, BankDecode& d)
     for (std::size_t i = 0; i < n; ++i) {
         const Frame_Record& r = image.receive[i];
         const int row = static_cast<int>(i + 1);
-        list.set_cell(row, C::PGN, std::to_string(r.Frame_ID >> 8));
-        list.set_cell(row, C::SourceAddress, std::to_string(r.Frame_ID & 0xFF));
+        identifier_problems(r.Frame_ID, true, row, d.problems);
+        const FrameIdValues id = receive_frame_id_values(r.Frame_ID);
+        list.set_cell(row, C::PGN, std::to_string(id.pgn));
+        list.set_cell(row, C::SourceAddress, std::to_string(id.source));
         list.set_cell(row, C::TransportProtocol, tick(r.Flags & kReceiveTransportProtocol));
         list.set_cell(row, C::FastPacket, tick(r.Flags & kReceiveFastPacket));
         if (r.Flags & (kReceiveTransportProtocol | kReceiveFastPacket)) {
@@ -81,9 +88,11 @@ void decode_transmit(const BankImage& image, BankDecode& d)
     for (std::size_t i = 0; i < n; ++i) {
         const Frame_Record& r = image.transmit[i];
         const int row = static_cast<int>(i + 1);
-        list.set_cell(row, C::Priority, std::to_string(r.Frame_ID >> 26));
-        list.set_cell(row, C::PGN, std::to_string((r.Frame_ID >> 8) & 0x3FFFF));
-        list.set_cell(row, C::SourceAddress, std::to_string(r.Frame_ID & 0xFF));
+        identifier_problems(r.Frame_ID, false, row, d.problems);
+        const FrameIdValues id = transmit_frame_id_values(r.Frame_ID);
+        list.set_cell(row, C::Priority, std::to_string(id.priority));
+        list.set_cell(row, C::PGN, std::to_string(id.pgn));
+        list.set_cell(row, C::SourceAddress, std::to_string(id.source));
         list.set_cell(row, C::OnRequest, tick(r.Flags & kTransmitOnRequest));
         list.set_cell(row, C::DataChange, tick(r.Flags & kTransmitDataChange));
         list.set_cell(row, C::OnTimer, tick(r.Flags & kTransmitOnTimer));
@@ -115,6 +124,7 @@ BankDecode decompile_bank(std::string_view bytes)
     decode_settings(image.param, d);
     decode_receive(image, d);
     decode_transmit(image, d);
+    layout_problems(image, d.problems);
     d.ok = true;
     return d;
 }

@@ -18,14 +18,22 @@ struct DecodedProject {
     std::vector<std::pair<int, std::uint16_t>> transmit_num_bytes;
 };
 
+// One thing an image holds that a checked project would not. `refused` says
+// what and where (list, row, PROFIBUS bytes, identifier bits); `kept` says
+// what the project made with --force holds instead, naming the same row.
+struct ImageProblem {
+    std::string refused;
+    std::string kept;
+};
+
 struct BankDecode {
     bool ok = false;           // false: the bytes cannot be read as an image at all
     std::string error;         // when !ok
     bool checksum_ok = false;  // the parameter section's sum matches its checksum
     std::uint32_t checksum_stored = 0, checksum_computed = 0;
-    // Values no project compiles to (unknown flag bits, counts past 30, …),
-    // in the user's words; the project holds the nearest it can.
-    std::vector<std::string> problems;
+    // Values no project compiles to, or that the editors refuse (counts past
+    // 30, identifier bits, rows laid over each other, …), by list and row.
+    std::vector<ImageProblem> problems;
     DecodedProject project;
 };
 

@@ -3,6 +3,7 @@
 #include "common/path_ci.h"
 #include "configurator/generators/bank_compiler.h"
 #include "configurator/generators/bank_import.h"
+#include "configurator/generators/image_problems.h"
 #include "configurator/shell/project_names.h"
 
 #include <cstdio>
@@ -83,19 +84,43 @@ bool write_project(const fs::path& folder, const DecodedProject& p, std::string&
            save_frame_list(folder / kReceiveFile, p.receive, error) && save_transmit(folder / kTransmitFile, p, error);
 }
 
-// The first byte where the project's compilation differs from the image
-// (its checksum left out when `with_checksum` is false), or -1.
-long first_difference(const fs::path& folder, const std::string& image, bool with_checksum, std::string& error)
+// Where the project's compilation differs from the image (its checksum left
+// out when `with_checksum` is false), one line per place in the project's
+// words; empty when it compiles back byte for byte. With `skip_said`, the
+// places the decoder's problems name already are left out.
+std::vector<std::string> differences(const fs::path& folder, const std::string& image, bool with_checksum,
+                                     bool skip_said)
 {
     const CompileResult compiled = Compile_Bank(ProjectFiles::in_folder(folder));
-    if (!compiled) {
-        error = compiled.error.message;
-        return 0;
-    }
+    if (!compiled) return {compiled.error.message};
+    const BankImage held = parse_bank(image);
     const std::size_t end = with_checksum ? image.size() : kChecksumOffset;
-    for (std::size_t i = 0; i < end; ++i)
-        if (compiled.bytes[i] != image[i]) return static_cast<long>(i);
-    return -1;
+    std::vector<std::string> places;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (compiled.bytes[i] == image[i]) continue;
+        const std::string place = image_place(held, i);
+        if (places.empty() || places.back() != place) places.push_back(place);
+    }
+    // Places the decoder has already said by row and PROFIBUS bytes.
+    static constexpr const char* kSaid[] = {"identifier", "Data_Offset", "Start_Byte", "Num_Bytes", "Input_Length",
+                                            "Output_Length", "Receive_Count", "Transmit_Count", "Baud_NMEA2000",
+                                            "Baud_Second", "NMEA2000_Timeout"};
+    std::vector<std::string> lines;
+    for (const std::string& place : places) {
+        bool said = false;
+        for (const char* field : kSaid) said = said || (skip_said && place.ends_with(field));
+        if (!said) lines.push_back(place + " holds a value no project compiles to");
+    }
+    return lines;
+}
+
+constexpr const char* kForceImports = "--force imports what a project can hold";
+
+ImportOutcome refused(std::vector<std::string> reasons)
+{
+    ImportOutcome o = failed(ImportOutcome::Refused, reasons.front() + " (" + kForceImports + ")");
+    o.reasons = std::move(reasons);
+    return o;
 }
 
 // A hidden folder beside the project's place, removed unless it is renamed into place.
@@ -155,9 +180,13 @@ ImportOutcome import_bank(const fs::path& image_file, const fs::path& projects, 
         if (!force) return failed(ImportOutcome::Refused, std::string(buf) + " (--force imports it all the same)");
         outcome.warnings.emplace_back(buf);
     }
-    for (const std::string& problem : decoded.problems) {
-        if (!force) return failed(ImportOutcome::Refused, problem + " (--force imports what a project can hold)");
-        outcome.warnings.push_back(problem);
+    if (!decoded.problems.empty()) {
+        std::vector<std::string> reasons;
+        for (const ImageProblem& problem : decoded.problems) {
+            reasons.push_back(problem.refused);
+            if (!problem.kept.empty()) outcome.warnings.push_back(problem.kept);
+        }
+        if (!force) return refused(std::move(reasons));
     }
 
     if (const int message = check_new_project_name(projects, name); message != Project_Name_Ok)
@@ -170,13 +199,11 @@ ImportOutcome import_bank(const fs::path& image_file, const fs::path& projects, 
 
     // The image's own checksum aside, a project compiles to every byte of an
     // image our compiler made; anything else held values no project holds.
-    const long difference = first_difference(staging.path(), image, decoded.checksum_ok, error);
-    if (difference >= 0) {
-        const std::string problem = error.empty() ? "the image holds values no project compiles to (first at byte " +
-                                                        std::to_string(difference) + ")"
-                                                  : error;
-        if (!force) return failed(ImportOutcome::Refused, problem + " (--force imports what a project can hold)");
-        outcome.warnings.push_back(problem);
+    std::vector<std::string> left =
+        differences(staging.path(), image, decoded.checksum_ok, !decoded.problems.empty());
+    if (!left.empty()) {
+        if (!force) return refused(std::move(left));
+        for (std::string& line : left) outcome.warnings.push_back(line + ": the project holds what it can");
     }
 
     // The name was free a moment ago; look again right before the folder appears.

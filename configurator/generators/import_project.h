@@ -13,9 +13,12 @@ struct ImportOutcome {
         FileError   // the image cannot be read, or the project cannot be written
     } status = FileError;
     std::string message;               // why, in one line, when not Done
+    // Refused for what the image holds: every reason, one line each, by list,
+    // row, PROFIBUS bytes or identifier bits (`message` is the first).
+    std::vector<std::string> reasons;
     int name_message = 0;              // NameRefused: the string-table entry of the name check
     std::filesystem::path project;     // the new project folder, when Done
-    std::vector<std::string> warnings; // what --force let through
+    std::vector<std::string> warnings; // what --force let through, and what the project holds instead
 };
 
 // Builds the whole project in a hidden folder beside its place, checks that it

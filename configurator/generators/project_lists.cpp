@@ -30,7 +30,8 @@ std::string row_prefix(const std::filesystem::path& file, std::size_t index)
 
 GeneratorError missing_attribute(const std::filesystem::path& file, std::size_t index, const char* name)
 {
-    return {GeneratorError::Invalid, row_prefix(file, index) + "the attribute \"" + name + "\" is missing"};
+    return {GeneratorError::Invalid, row_prefix(file, index) + "the attribute \"" + name + "\" is missing",
+            file.filename().string(), static_cast<int>(index + 1), name};
 }
 
 const char* row_cell(const pugi::xml_node& row, const FrameListSchema& schema, int col)

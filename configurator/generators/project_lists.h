@@ -30,6 +30,11 @@ struct ProjectFiles {
 struct GeneratorError {
     enum Kind { Unreadable, Invalid } kind = Invalid;
     std::string message;
+    // Where, when the error is one row's or one element's: the file's name,
+    // the row from 1 (0 for ParGen.xml), the attribute or element name.
+    std::string file;
+    int row = 0;
+    std::string attribute;
 };
 
 // Loads a project file. A missing file is no error (its part keeps its

@@ -71,6 +71,7 @@ TEST(ConfigRoundTrip, ADamagedImageIsRefusedUnlessForced)
     if (!fs::exists(configurator)) GTEST_SKIP() << "the configurator is not built (windows off)";
     TempDir dir;
     ProjectFolder source;
+    source.par_gen({{"PROFIBUS_SLAVE_MODULE", "0"}});
     source.receive({rx_row("127250", "1")});
     const fs::path bank = dir / "bank.bin";
     ASSERT_EQ(run({configurator, "bank", source.path().string(), bank.string()}), 0);

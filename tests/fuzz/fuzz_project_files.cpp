@@ -1,11 +1,13 @@
 // Project files are hand-edited or come from other machines: the image
-// compiler and the GSD generator either compile or refuse, never crash.
+// compiler and the GSD generator either compile or refuse, never crash; the
+// gate before them (check) judges every row and passes only what both make.
 //
 // Input: one letter naming the file the rest replaces (P ParGen.xml,
 // R receive list, T transmit list; any other byte picks by its value), one
 // byte choosing the valid set the two other files come from, then the bytes.
 #include "configurator/generators/bank_compiler.h"
 #include "configurator/generators/gsd_generator.h"
+#include "configurator/generators/project_check.h"
 #include "project_seeds.h"
 #include "support/temp_dir.h"
 
@@ -60,5 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const GsdTextResult text = gsd_text(read.data);
         if (!text.ok && text.error.message.empty()) std::abort();
     }
+    const ProjectCheckReport judged = check_project(files);
+    if (judged.passes() && !compiled) std::abort();
+    for (const CheckFinding& f : judged.findings)
+        if (f.message.empty()) std::abort();
     return 0;
 }

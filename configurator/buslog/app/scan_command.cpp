@@ -3,7 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/text_to_number.h"
 #include "configurator/app/program_folder.h"
-#include "configurator/app/project_check.h"
+#include "configurator/generators/project_check.h"
 #include "configurator/buslog/bus_scan.h"
 #include "configurator/buslog/receive_from_log.h"
 #include "configurator/buslog/scan_report.h"
@@ -81,9 +81,9 @@ ExitStatus add_to_project(const BusScan& scan, const PgnDatabase& db, const fs::
         std::cout << "Added " << appended.appended << " rows to " << files.receive.string() << '\n';
     }
     const ProjectCheckReport report = check_project(files, db);
-    for (const std::string& line : report.failures) fail("check: " + line, ExitStatus::NotCorrect);
+    for (const std::string& line : report.failures()) fail("check: " + line, ExitStatus::NotCorrect);
     if (report.unreadable) return ExitStatus::FileError;
-    if (!report.failures.empty()) return ExitStatus::NotCorrect;
+    if (!report.passes()) return ExitStatus::NotCorrect;
     std::cout << "All checks passed\n";
     return ExitStatus::Ok;
 }

@@ -76,8 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"b.bin", "w", "n"}, std::nullopt, std::nullopt, "", {"force"}},
         ParseCase{"ImportWithoutForce", {"import-bank", "b.bin", "w", "n"}, Action::Run, "import-bank",
                   {"b.bin", "w", "n"}},
-        ParseCase{"SwitchOfAnotherSubCommand", {"bank", "p", "--force"}, Action::UnknownWords, "", {},
-                  std::nullopt, std::nullopt, "not one of bank's"},
+        ParseCase{"SwitchOfAnotherSubCommand", {"check", "p", "--force"}, Action::UnknownWords, "", {},
+                  std::nullopt, std::nullopt, "not one of check's"},
+        ParseCase{"ForcedOutput", {"gsd", "--force", "p", "o"}, Action::Run, "gsd", {"p", "o"}, std::nullopt,
+                  std::nullopt, "", {"force"}},
+        ParseCase{"Version", {"--version"}, Action::Version},
         ParseCase{"SwitchWithoutSubCommand", {"--force"}, Action::UnknownWords, "", {}, std::nullopt,
                   std::nullopt, "belongs to a sub-command"},
         ParseCase{"ImportTooFew", {"import-bank", "b.bin", "w", "--force"}, Action::UsageError, "", {},
@@ -116,6 +119,17 @@ TEST(CommandLineUsage, ListsEverySubCommandAndExitStatusFromTheirTables)
         EXPECT_NE(usage.find("  " + std::to_string(static_cast<int>(e.status)) + "  "), std::string::npos);
     EXPECT_NE(usage.find("--workspace DIR"), std::string::npos);
     EXPECT_NE(usage.find("--maker-url URL"), std::string::npos);
+    EXPECT_NE(usage.find("user's data folder (~/.local/share/Orchestor)"), std::string::npos);
+}
+
+// Installed, the program is called "orchestor": the help names it so.
+TEST(CommandLineUsage, NamesTheProgramAsItWasCalled)
+{
+    const CommandLine line = parse_command_line({QStringLiteral("/usr/bin/orchestor"), QStringLiteral("--help")});
+    EXPECT_EQ(line.program, "orchestor");
+    const std::string usage = usage_text(line.program);
+    EXPECT_NE(usage.find("  orchestor check PROJECT_DIR"), std::string::npos) << usage;
+    EXPECT_EQ(usage.find("Orchestor_NMEA2000_DOZODEZEZarar"), std::string::npos) << usage;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "configurator/generators/bank_compiler.h"
 #include "configurator/generators/bank_import.h"
 #include "configurator/generators/import_project.h"
+#include "configurator/datamap/data_map.h"
+#include "configurator/editors/frame_list.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +39,24 @@ protected:
     {
         const CompileResult original = Compile_Bank(source.files());
         if (may_be_refused && !original.ok) {
-            EXPECT_NE(original.error.message.find("is outside what the configuration image holds"), std::string::npos)
+            EXPECT_NE(original.error.message.find(" must be 0 to "), std::string::npos)
                 << original.error.message;
             return;
         }
         ASSERT_TRUE(original.ok) << original.error.message;
-        const ImportOutcome o = import_bank(image_file(original.bytes), projects(), name, false);
-        ASSERT_EQ(o.status, ImportOutcome::Done) << o.message;
-        EXPECT_TRUE(o.warnings.empty());
+        ImportOutcome o = import_bank(image_file(original.bytes), projects(), name, false);
+        if (o.status == ImportOutcome::Refused) {
+            // Identifier bits of a priority over 7 or a PGN over 0x1FFFF, which
+            // the editors refuse: --force keeps them, and says so per row.
+            for (const std::string& reason : o.reasons)
+                EXPECT_NE(reason.find(": the identifier 0x"), std::string::npos) << reason;
+            o = import_bank(image_file(original.bytes), projects(), name, true);
+            ASSERT_EQ(o.status, ImportOutcome::Done) << o.message;
+            EXPECT_FALSE(o.warnings.empty());
+        } else {
+            ASSERT_EQ(o.status, ImportOutcome::Done) << o.message;
+            EXPECT_TRUE(o.warnings.empty());
+        }
         const CompileResult again = Compile_Bank(ProjectFiles::in_folder(o.project));
         ASSERT_TRUE(again.ok) << again.error.message;
         EXPECT_EQ(again.bytes, original.bytes);
@@ -225,12 +237,20 @@ INSTANTIATE_TEST_SUITE_P(
     Images, BankImportRefused,
     ::testing::Values(
         RefusedCase{"BadChecksum", [](std::string& b) { b[2100] = 1; }, "checksum", true},
-        RefusedCase{"TableByteNoProjectHolds", [](std::string& b) { b[5] = 1; }, "no project compiles to", true},
+        RefusedCase{"TableByteNoProjectHolds", [](std::string& b) { b[5] = 1; },
+                    "receive row 1's byte after Flags holds a value no project compiles to", true},
         RefusedCase{"UnknownBitRate", [](std::string& b) { set32(b, 2048, 1234); set32(b, 2052, 1234); fix_checksum(b); },
                     "bit rate 1234", true},
         RefusedCase{"CountPast30", [](std::string& b) { set32(b, 2228, 0xFFFFFFFF); fix_checksum(b); }, "more than 30", true},
         RefusedCase{"OddTimeout", [](std::string& b) { set32(b, 2212, 1001); fix_checksum(b); }, "time-out", true},
-        RefusedCase{"WrongOffset", [](std::string& b) { b[32 + 10] = 9; }, "no project compiles to", true},
+        RefusedCase{"WrongOffset", [](std::string& b) { b[32 + 10] = 9; },
+                    "receive row 2 maps PROFIBUS input bytes 9\u201338; a project lays its rows one after another "
+                    "and maps it at bytes 8\u201337",
+                    true},
+        RefusedCase{"ReservedParameter", [](std::string& b) { b[2060] = 1; fix_checksum(b); },
+                    "a place of the parameter section that a project leaves at its constant or zero", true},
+        RefusedCase{"SlotAfterTheList", [](std::string& b) { b[1024 + 32 * 5] = 1; },
+                    "transmit slot 6 (after the list's 1 rows", true},
         RefusedCase{"Short", [](std::string& b) { b.resize(4095); }, "4095", false},
         RefusedCase{"Long", [](std::string& b) { b += "x"; }, "4097", false},
         RefusedCase{"Empty", [](std::string& b) { b.clear(); }, "this one 0", false}),
@@ -270,5 +290,97 @@ TEST_F(BankImport, NameIsCheckedAsForANewProject)
     EXPECT_EQ(import_bank(work / "missing.bin", projects(), "X", false).status, ImportOutcome::FileError);
     EXPECT_EQ(import_bank(work.path(), projects(), "X", false).status, ImportOutcome::FileError);
 }
+
+} // namespace
+
+namespace {
+
+// Crafted identifiers and layouts: refused by list, row, bits and PROFIBUS
+// bytes; with --force kept as the image holds them, said per row; the data
+// map (and so the report) reads the same priority and PGN the import writes.
+struct CraftedCase {
+    const char* name;
+    std::function<void(std::string&)> craft;
+    std::vector<std::string> refusals; // every one appears among the reasons
+    const char* forced_warning;        // appears among the warnings with --force
+    int transmit_priority;             // the imported transmit row 1's Priority
+    std::uint32_t receive_pgn;         // the imported receive row 1's PGN
+};
+
+class CraftedImage : public BankImport, public ::testing::WithParamInterface<CraftedCase> {};
+
+bool has_line(const std::vector<std::string>& lines, const std::string& words)
+{
+    for (const std::string& line : lines)
+        if (line.find(words) != std::string::npos) return true;
+    return false;
+}
+
+TEST_P(CraftedImage, RefusedByRowAndKeptWithForce)
+{
+    const CraftedCase& c = GetParam();
+    std::string image = valid_image();
+    c.craft(image);
+    const ImportOutcome refused = import_bank(image_file(image), projects(), "Crafted", false);
+    if (c.refusals.empty()) {
+        ASSERT_EQ(refused.status, ImportOutcome::Done) << refused.message;
+        fs::remove_all(refused.project);
+    } else {
+        ASSERT_EQ(refused.status, ImportOutcome::Refused);
+        for (const std::string& words : c.refusals) EXPECT_TRUE(has_line(refused.reasons, words)) << words;
+        for (const std::string& reason : refused.reasons) EXPECT_EQ(reason.find("first at byte"), std::string::npos) << reason;
+        EXPECT_TRUE(entries().empty());
+    }
+
+    const ImportOutcome forced = import_bank(image_file(image), projects(), "Crafted", true);
+    ASSERT_EQ(forced.status, ImportOutcome::Done) << forced.message;
+    if (*c.forced_warning)
+        EXPECT_TRUE(has_line(forced.warnings, c.forced_warning)) << c.forced_warning << "\n"
+                                                                 << testing::PrintToString(forced.warnings);
+    const ProjectFiles files = ProjectFiles::in_folder(forced.project);
+    const FrameListLoad tx = load_frame_list(files.transmit, transmit_schema());
+    const FrameListLoad rx = load_frame_list(files.receive, receive_schema());
+    EXPECT_EQ(tx.list.cell(1, TransmitCol::Priority), std::to_string(c.transmit_priority));
+    EXPECT_EQ(rx.list.cell(1, ReceiveCol::PGN), std::to_string(c.receive_pgn));
+
+    const DataMap map = build_data_map(parse_bank(image), {}, PgnDatabase{}, std::nullopt);
+    ASSERT_FALSE(map.output.blocks.empty());
+    EXPECT_EQ(map.output.blocks[0].priority, static_cast<std::uint32_t>(c.transmit_priority));
+    EXPECT_EQ(std::to_string(map.output.blocks[0].pgn), tx.list.cell(1, TransmitCol::PGN));
+    EXPECT_EQ(map.input.blocks[0].pgn, c.receive_pgn);
+}
+
+void set_transmit_id(std::string& b, std::uint32_t id)
+{
+    set32(b, 1024, id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, CraftedImage,
+    ::testing::Values(
+        CraftedCase{"Priority7", [](std::string& b) { set_transmit_id(b, 0x1DF21164); }, {}, "", 7, 127250},
+        CraftedCase{"Bit29", [](std::string& b) { set_transmit_id(b, 0x3DF21164); },
+                    {"transmit row 1: the identifier 0x3DF21164 has bit 29 set, outside a 29-bit CAN identifier: "
+                     "Priority 15, over 7"},
+                    "transmit row 1: the identifier 0x3DF21164 has bit 29 set: the project keeps Priority 15", 15,
+                    127250},
+        CraftedCase{"Bit31", [](std::string& b) { set_transmit_id(b, 0x9DF21164); },
+                    {"transmit row 1: the identifier 0x9DF21164 has bit 31 set, outside a 29-bit CAN identifier: "
+                     "Priority 39, over 7"},
+                    "the project keeps Priority 39", 39, 127250},
+        // Receive row 1 (PGN 127250, source address 1) with bit 28 set.
+        CraftedCase{"ReceiveBit28", [](std::string& b) { set32(b, 0, 0x11F11201); },
+                    {"receive row 1: the identifier 0x11F11201 has bit 28 set: PGN 1175826 (0x11F112), over 0x1FFFF"},
+                    "receive row 1: the identifier 0x11F11201 has bit 28 set: the project keeps PGN 1175826", 2,
+                    1175826},
+        CraftedCase{"Overlap", [](std::string& b) { b[32 + 10] = 4; },
+                    {"receive rows 1 and 2 both map PROFIBUS input bytes 4\u20137",
+                     "receive row 2 maps PROFIBUS input bytes 4\u201333; a project lays its rows one after another "
+                     "and maps it at bytes 8\u201337"},
+                    "receive row 2 moves from PROFIBUS input bytes 4\u201333 to bytes 8\u201337", 2, 127250},
+        CraftedCase{"InputLength", [](std::string& b) { set32(b, 2048 + 44, 40); fix_checksum(b); },
+                    {"the image's PROFIBUS input length is 40 bytes; its rows map 38"},
+                    "the project's is 38", 2, 127250}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -39,7 +39,7 @@ struct RunCase {
 
 class CommandLineRun : public CommandLine, public ::testing::WithParamInterface<RunCase> {};
 
-TEST_P(CommandLineRun, ExitsWithItsStatusAndOneClearLine)
+TEST_P(CommandLineRun, ExitsWithItsStatusAndClearLines)
 {
     const RunCase& c = GetParam();
     if (c.prepare) c.prepare(project);
@@ -47,7 +47,7 @@ TEST_P(CommandLineRun, ExitsWithItsStatusAndOneClearLine)
     spit(scratch.path() / "blocker", "a file where a folder would have to be");
     for (std::string a : c.args) {
         if (a == "{P}") a = project_dir();
-        if (a == "{O}") a = out("result");
+        if (a.starts_with("{O}")) a = out("result") + a.substr(3);
         if (a.starts_with("{X}")) a = out("blocker") + a.substr(3);
         args.push_back(a);
     }
@@ -56,12 +56,17 @@ TEST_P(CommandLineRun, ExitsWithItsStatusAndOneClearLine)
     if (std::string_view(c.stderr_words).empty()) {
         EXPECT_EQ(r.err, "");
     } else {
-        EXPECT_EQ(line_count(r.err), 1u) << r.err;
+        // One line per thing said, each naming the program; a usage error is one line.
+        EXPECT_GE(line_count(r.err), 1u) << r.err;
+        if (c.exit_code == 2) EXPECT_EQ(line_count(r.err), 1u) << r.err;
+        for (std::size_t at = 0; at < r.err.size(); at = r.err.find('\n', at) + 1)
+            EXPECT_EQ(r.err.compare(at, 32, "Orchestor_NMEA2000_DOZODEZEZarar"), 0) << r.err;
         EXPECT_NE(r.err.find(c.stderr_words), std::string::npos) << r.err;
     }
     if (c.exit_code != 0) {
         EXPECT_FALSE(fs::exists(out("result"))) << "nothing is written on an error";
         EXPECT_FALSE(fs::exists(out("result.gsd")));
+        EXPECT_FALSE(fs::exists(out("result.html")));
     }
 }
 
@@ -76,12 +81,27 @@ void one_receive_row(const ProjectFolder& p)
 INSTANTIATE_TEST_SUITE_P(
     Runs, CommandLineRun,
     ::testing::Values(
-        RunCase{"BankEmptyProject", nullptr, {"bank", "{P}"}, 0, ""},
+        // check refuses an empty project (gsd has nothing to describe): so does bank, unless forced.
+        RunCase{"BankEmptyProject", nullptr, {"bank", "{P}", "{O}"}, 1, "gsd: Error! Set Communication parameters not present"},
+        RunCase{"BankEmptyProjectForced", nullptr, {"bank", "--force", "{P}"}, 0,
+                "--force: gsd: Error! Set Communication parameters not present"},
+        RunCase{"BankPassesTheGate", one_receive_row, {"bank", "{P}"}, 0, ""},
         RunCase{"BankMalformed", malformed_receive, {"bank", "{P}", "{O}"}, 3, "Receive_NMEA_2000_Frames.xml"},
         RunCase{"BankRowWithoutPGN",
                 [](const ProjectFolder& p) { p.transmit({"Priority=\"1\" SourceAddress=\"1\""}); },
                 {"bank", "{P}", "{O}"}, 1, "\"PGN\" is missing"},
-        RunCase{"BankOutputCannotBeWritten", nullptr, {"bank", "{P}", "{X}/bank.bin"}, 3, "bank.bin"},
+        RunCase{"BankOutputCannotBeWritten", one_receive_row, {"bank", "{P}", "{X}/bank.bin"}, 3, "bank.bin"},
+        RunCase{"BankIntoAMissingFolder", one_receive_row, {"bank", "{P}", "{O}/bank.bin"}, 3,
+                "result\" does not exist"},
+        RunCase{"GsdIntoAMissingFolder", one_receive_row, {"gsd", "{P}", "{O}/x"}, 3, "result\" does not exist"},
+        RunCase{"ReportIntoAMissingFolder", one_receive_row, {"report", "{P}", "{O}/x"}, 3, "result\" does not exist"},
+        RunCase{"ReportRefusedLikeCheck", nullptr, {"report", "{P}", "{O}"}, 1,
+                "the project does not pass check: nothing written (--force writes it all the same)"},
+        RunCase{"NewWhereNoFolderCanBeMade", nullptr, {"new", "{X}/workspace", "Harbour"}, 3,
+                "cannot make the folder \""},
+        RunCase{"UnknownSubCommandIsOneLine", nullptr, {"bnak", "{P}"}, 2, "unknown sub-command \"bnak\". See --help."},
+        RunCase{"WrongArgumentsIsOneLine", nullptr, {"gsd", "{P}"}, 2, "expects PROJECT_DIR OUT [--force]. See --help."},
+        RunCase{"Version", nullptr, {"--version"}, 0, ""},
         RunCase{"BankNoProject", nullptr, {"bank"}, 2, "PROJECT_DIR"},
         RunCase{"BankTooManyArguments", nullptr, {"bank", "{P}", "{O}", "extra"}, 2, "PROJECT_DIR"},
         RunCase{"BankProjectNotAFolder", nullptr, {"bank", "/nonexistent/project", "{O}"}, 2, "is not a folder"},
@@ -132,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandLine, BankWritesTheImageIntoTheProject)
 {
     fs::remove_all(project.path() / "bin");
-    const ChildRun r = run({"bank", project_dir()});
+    // An empty project compiles to the default image; check refuses it (gsd has nothing to describe).
+    const ChildRun r = run({"bank", "--force", project_dir()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string bytes = slurp(project.path() / "bin" / "bank.bin");
     ASSERT_EQ(bytes.size(), 4096u);
@@ -142,6 +163,7 @@ TEST_F(CommandLine, BankWritesTheImageIntoTheProject)
 
 TEST_F(CommandLine, BankWritesToTheGivenFile)
 {
+    project.par_gen({{"PROFIBUS_SLAVE_MODULE", "0"}});
     project.receive({rx_row("0x1F805", "3")});
     const ChildRun r = run({"bank", project_dir(), out("image.bin")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -189,15 +211,36 @@ TEST_F(CommandLine, HelpDocumentsEverySubCommandAndStatus)
         EXPECT_NE(r.out.find(words), std::string::npos) << words;
 }
 
-TEST_F(CommandLine, UnknownWordsExitTwoWithTheUsageInsteadOfOpeningTheWindows)
+TEST_F(CommandLine, UnknownWordsExitTwoWithOneLineInsteadOfOpeningTheWindows)
 {
     for (const std::vector<std::string>& words :
          {std::vector<std::string>{"bnak", project_dir()}, {"--frobnicate"}, {"bank", project_dir(), "--bogus"}}) {
         const ChildRun r = run(words);
         EXPECT_EQ(r.exit_code, 2) << words[0] << ": " << r.err;
-        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+        EXPECT_EQ(line_count(r.err), 1u) << r.err;
+        EXPECT_TRUE(r.err.ends_with("See --help.\n")) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST_F(CommandLine, VersionNamesTheProgram)
+{
+    const ChildRun r = run({"--version"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "Orchestor_NMEA2000_DOZODEZEZarar 1.000\n");
+}
+
+// A report name without ".html" gets it, as gsd appends ".gsd"; the CSV follows it.
+TEST_F(CommandLine, ReportNameGetsItsExtension)
+{
+    project.par_gen({{"PROFIBUS_SLAVE_MODULE", "0"}});
+    project.receive({rx_row("127250", "1")});
+    ASSERT_EQ(run({"report", project_dir(), out("plain")}).exit_code, 0);
+    EXPECT_TRUE(fs::exists(out("plain.html")));
+    EXPECT_TRUE(fs::exists(out("plain.csv")));
+    EXPECT_FALSE(fs::exists(out("plain")));
+    ASSERT_EQ(run({"report", project_dir(), out("Kept.HTML")}).exit_code, 0);
+    EXPECT_TRUE(fs::exists(out("Kept.HTML")));
 }
 
 } // namespace
