@@ -9,11 +9,13 @@
 // English defaults, overridden entry by entry from a language file.
 class LangTable {
 public:
+    // 0-1099 as the product has always had them; 1100-1299 for the
+    // texts the update and configurator windows have gained since.
     static constexpr int kLangCount = 1300;
 
     LangTable() = default; // empty until Default_Lang_Table
 
-    // Clears the table and fills the 1100 built-in defaults.
+    // Clears the table and fills the built-in defaults (kLangCount entries).
     void Default_Lang_Table();
 
     // Applies a language file to the current table. Lines that break the

@@ -17,9 +17,10 @@ TEST(LangDefaults, HoldThe249EnglishTextsAndBlanksElsewhere)
         if (t.text(i) != " ") ++texts;
     // 209 of the main windows, 40 of the data map and the PGN hints, 5 of the
     // CAN update window's pace (1026–1030), 9 of the refused names' reasons
-    // (111–118), the question about rows after the list (903) and the 19 of
-    // the bus log window (1280–1298).
-    EXPECT_EQ(texts, 249 + 5 + 9 + 19);
+    // (111–118), the question about rows after the list (903), the 19 of
+    // the bus log window (1280–1298) and the 43 of the configurator windows'
+    // later texts (1200–1242).
+    EXPECT_EQ(texts, 249 + 5 + 9 + 19 + 43);
     EXPECT_EQ(t.text(0), "Begin");
     EXPECT_EQ(t.text(9), "None Configuration Opened ");
     EXPECT_EQ(t.text(11), "Opened Configuration of the Converter : ");
