@@ -7,6 +7,7 @@
 #include "configurator/shell/version_text.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,6 +97,13 @@ TFAbout::TFAbout(const AppState& state, Dialogs& dialogs, MakerSite site, QWidge
 void TFAbout::Set_Lang()
 {
     using T = Txt;
+    // The values stand at 240, or further right when a caption in this
+    // language needs the room.
+    int widest = 0;
+    for (const T caption : {T::AboutSoftwareCode, T::AboutVersion, T::AboutDocumentCode})
+        widest = std::max(widest, Label6_->fontMetrics().horizontalAdvance(qs(state_.text(caption))));
+    const int values = std::max(240, 128 + widest + 8);
+    for (QLabel* value : {Label9_, Label10_, Label12_}) value->move(values, value->y());
     apply_captions(state_, {{this, T::AboutCaption},
                             {Label1_, T::AboutProduct},
                             {Label6_, T::AboutSoftwareCode},

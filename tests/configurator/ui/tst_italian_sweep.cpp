@@ -60,14 +60,16 @@ public:
         }
         std::sort(entries_.begin(), entries_.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
         for (const QString& e : entries_) {
-            QString pattern = QRegularExpression::escape(e);
-            pattern.replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral("\\S*"));
-            patterns_ << QRegularExpression(pattern);
+            QStringList parts;
+            for (const QString& part : e.split(QRegularExpression(QStringLiteral("%\\d"))))
+                parts << QRegularExpression::escape(part);
+            patterns_ << QRegularExpression(parts.join(QStringLiteral("\\S*?")));
         }
         names << QStringLiteral("SW40918") << QStringLiteral("MN40918") << QStringLiteral("Vantrel")
               << QStringLiteral("www.vantrel.com") << QStringLiteral("Orchestor") << QStringLiteral("NMEA")
               << QStringLiteral("PROFIBUS") << QStringLiteral("GSD") << QStringLiteral("PGN") << QStringLiteral("SHA-256")
-              << QStringLiteral("English") << QStringLiteral("Italiano") << QStringLiteral("bank.bin");
+              << QStringLiteral("English") << QStringLiteral("Italiano") << QStringLiteral("bank.bin")
+              << QStringLiteral("ttyUSB0");
         std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
         names_ = names;
     }
@@ -80,13 +82,14 @@ public:
         for (const QString& n : names_) rest.replace(n, QStringLiteral(" "));
         // Paths and numbers hold letters of their own (a temporary folder, hex digits).
         rest.replace(QRegularExpression(QStringLiteral("\\S*/\\S*")), QStringLiteral(" "));
-        rest.replace(QRegularExpression(QStringLiteral("\\b(0x)?[0-9A-Fa-f]*[0-9][0-9A-Fa-f]*\\b")), QStringLiteral(" "));
+        rest.replace(QRegularExpression(QStringLiteral("\\b(0x)?[0-9A-Fa-f]*[0-9][0-9A-Fa-f]*K?\\b")), QStringLiteral(" "));
         return rest.contains(QRegularExpression(QStringLiteral("\\p{L}"))) ? rest.simplified() : QString();
     }
 
     void check(const QString& where, const QString& shown)
     {
-        if (shown.trimmed().isEmpty()) return;
+        // An elided caption is checked whole in its hint.
+        if (shown.trimmed().isEmpty() || shown.endsWith(QChar(0x2026))) return;
         const QString odd = foreign(shown);
         if (!odd.isEmpty()) failures << where + QStringLiteral(": \"") + shown + QStringLiteral("\" (") + odd + QLatin1Char(')');
     }
@@ -97,6 +100,7 @@ public:
         const QString name = window->objectName();
         check(name + QStringLiteral(" title"), window->windowTitle());
         for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->window() != window) continue; // the windows made as its children are swept on their own
             const QString where = name + QLatin1Char('.') + w->objectName();
             check(where + QStringLiteral(" hint"), w->toolTip());
             if (auto* l = qobject_cast<QLabel*>(w)) check(where, l->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
@@ -208,7 +212,8 @@ void TstItalianSweep::everyWindowAndMessageInItalian()
     }
     for (const RecordingDialogs::Shown& shown : dialogs.shown) sweep.check(QStringLiteral("message"), shown.text);
     QVERIFY(dialogs.shown.size() >= 6);
-    QVERIFY2(sweep.failures.isEmpty(), qPrintable(sweep.failures.join(QLatin1Char('\n'))));
+    for (const QString& failure : sweep.failures) qWarning("not from the language file: %s", qPrintable(failure));
+    QVERIFY2(sweep.failures.isEmpty(), qPrintable(QString::number(sweep.failures.size()) + " texts"));
 }
 
 void TstItalianSweep::messageBoxTitlesFollowTheLanguage()

@@ -423,7 +423,7 @@ private slots:
         window->Change_Language();
         QCOMPARE(par_gen.set_lang_calls, 1);
         QCOMPARE(boot.set_lang_calls, 1);
-        QCOMPARE(about.set_lang_calls, 0); // the About box has no translated texts
+        QCOMPARE(about.set_lang_calls, 1); // the About box follows the language too
         window->set_windows({});
     }
 
