@@ -48,7 +48,7 @@ public:
 };
 
 // Takes the texts of the table out of a shown text, longest first (a "%n"
-// stands for one word without blanks); what is left must hold no letter
+// stands for whatever lies between the text's own words); what is left must hold no letter
 // beyond the names that are never translated.
 class Sweep {
 public:
@@ -63,7 +63,7 @@ public:
             QStringList parts;
             for (const QString& part : e.split(QRegularExpression(QStringLiteral("%\\d"))))
                 parts << QRegularExpression::escape(part);
-            patterns_ << QRegularExpression(parts.join(QStringLiteral("\\S*?")));
+            patterns_ << QRegularExpression(parts.join(QStringLiteral(".*?")));
         }
         names << QStringLiteral("SW40918") << QStringLiteral("MN40918") << QStringLiteral("Vantrel")
               << QStringLiteral("www.vantrel.com") << QStringLiteral("Orchestor") << QStringLiteral("NMEA")
@@ -77,11 +77,18 @@ public:
     // Empty when the text is all from the table; else what is not.
     QString foreign(const QString& shown) const
     {
-        QString rest = caption_without_mnemonic(shown);
-        for (const QRegularExpression& p : patterns_) rest.replace(p, QStringLiteral(" "));
-        for (const QString& n : names_) rest.replace(n, QStringLiteral(" "));
-        // Paths and numbers hold letters of their own (a temporary folder, hex digits).
-        rest.replace(QRegularExpression(QStringLiteral("\\S*/\\S*")), QStringLiteral(" "));
+        // A wrapped hint breaks a text where it had a blank.
+        QString rest = caption_without_mnemonic(shown).simplified();
+        // Absolute paths hold letters of their own (a temporary folder, a file name).
+        rest.replace(QRegularExpression(QStringLiteral("(?<![^\\s\"])/[^\\s\"]+")), QStringLiteral(" "));
+        // Twice: a text composed of others (a header inside a message) is
+        // seen once its parts are gone.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QRegularExpression& p : patterns_) rest.replace(p, QStringLiteral(" "));
+            for (const QString& n : names_) rest.replace(n, QStringLiteral(" "));
+            rest = rest.simplified();
+        }
+        // Numbers hold letters of their own (hex digits, "250K").
         rest.replace(QRegularExpression(QStringLiteral("\\b(0x)?[0-9A-Fa-f]*[0-9][0-9A-Fa-f]*K?\\b")), QStringLiteral(" "));
         return rest.contains(QRegularExpression(QStringLiteral("\\p{L}"))) ? rest.simplified() : QString();
     }
@@ -91,7 +98,8 @@ public:
         // An elided caption is checked whole in its hint.
         if (shown.trimmed().isEmpty() || shown.endsWith(QChar(0x2026))) return;
         const QString odd = foreign(shown);
-        if (!odd.isEmpty()) failures << where + QStringLiteral(": \"") + shown + QStringLiteral("\" (") + odd + QLatin1Char(')');
+        if (!odd.isEmpty())
+            failures << where + QStringLiteral(": \"") + shown.simplified() + QStringLiteral("\" leaves \"") + odd + QLatin1Char('"');
     }
 
     // Every text a window shows: title, captions, hints, lists, headers, tabs.
