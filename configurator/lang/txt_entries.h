@@ -288,4 +288,47 @@
     X(1295, BusLogAddFromLogHint, "Add receive rows for what a recorded NMEA 2000 bus log holds") \
     X(1296, BusLogNoRoom, "The receive list has room for %1 more rows, not %2") \
     X(1297, BusLogListGap, "Row %1 has a blank PGN with rows below it: end the list there before adding rows") \
-    X(1298, BusLogReading, "Reading %1")
+    X(1298, BusLogReading, "Reading %1") \
+    X(1200, AboutCaption, "About...") \
+    X(1201, AboutProduct, "Software Orchestor ") \
+    X(1202, AboutSoftwareCode, "Software Code : ") \
+    X(1203, AboutVersion, "Version :") \
+    X(1204, AboutDocumentCode, "Document Code :") \
+    X(1205, AboutWorkspace, "Workspace : ") \
+    X(1206, AboutOk, "OK") \
+    X(1207, BoxErrorTitle, "Error") \
+    X(1208, BoxInformationTitle, "Information") \
+    X(1209, BoxQuestionTitle, "Confirm") \
+    X(1210, MainWindowTitle, "Vantrel - Configurator SW40918 - NMEA 2000 / PROFIBUS Slave ") \
+    X(1211, MainWindowSubtitle, "NMEA 2000 / PROFIBUS Slave - Converter") \
+    X(1212, AutoBaudrate, "Auto Baudrate") \
+    X(1213, SettingsDamaged, "The settings file could not be read, so the program starts with the default settings. They replace the file when the program closes.") \
+    X(1214, SettingsNotSaved, "The settings could not be saved to \"%1\": %2") \
+    X(1215, DamagedFile, "\"%1\" is not a valid XML file: %2 (line %3, column %4)") \
+    X(1216, DamagedFileKept, "OK keeps a copy of this file as \"%1\" before replacing it.") \
+    X(1217, UnreadableFile, "\"%1\" cannot be read: %2") \
+    X(1218, FrameListDiscard, "Do you want to exit without saving changes?") \
+    X(1219, SingleFrameIgnored, "ignored for a single-frame PGN: tick %1 or %2 to use it") \
+    X(1220, AdviceSummary, "%1 advice: rows %2") \
+    X(1221, PasteRefused, "Not pasted:") \
+    X(1222, PasteColumnsBeyond, "%1 column(s) beyond the last column") \
+    X(1223, PasteRowsBeyond, "%1 row(s) beyond row 30") \
+    X(1224, PasteNotNumber, "row %1, %2: \"%3\" is not a number") \
+    X(1225, GsdSaveCaption, "Save the PROFIBUS GSD file") \
+    X(1226, GsdFilter, "Generic Station Description (*.gsd)") \
+    X(1227, GsdWritten, "The GSD file was written to \"%1\".") \
+    X(1228, GsdNoParGen, "Error! Set Communication parameters not present") \
+    X(1229, GsdNotCorrect, "Error! The Configuration opened is not correct") \
+    X(1230, GsdOverwrite, "File already exists! Do you want to overwrite the file?") \
+    X(1231, Compile, "Compile") \
+    X(1232, CompileHint, "Write the configuration image bin/bank.bin of the project") \
+    X(1233, CompileWritten, "The configuration image was written to \"%1\".") \
+    X(1234, CheckFailed, "The check could not be made: %1") \
+    X(1235, CheckNoAnswer, "no answer from the server") \
+    X(1236, CheckHttpStatus, "the server answered HTTP %1") \
+    X(1237, CheckUnreadable, "the server's answer could not be read") \
+    X(1238, CheckNoConnection, "no connection to the server (%1)") \
+    X(1239, RecentProjects, "Recent projects") \
+    X(1240, RecentProjectsHint, "Projects opened lately, the last one first; a double click opens one") \
+    X(1241, CompileChecksum, "SHA-256: %1") \
+    X(1242, PasteNotTick, "row %1, %2: \"%3\" is not Y or N")

@@ -1,6 +1,7 @@
 #include "configurator/shell/app_state.h"
 
 #include "common/path_ci.h"
+#include "common/text.h"
 
 #include <system_error>
 
@@ -28,4 +29,13 @@ std::vector<std::filesystem::path> AppState::language_folders() const
     const bool same = Path_Language.empty() ? false : fs::equivalent(Path_Language, shipped, ec);
     if (!same && shipped != Path_Language) folders.push_back(shipped);
     return folders;
+}
+
+void remember_project(ConfSettings& settings, const std::string& name)
+{
+    if (name.empty()) return;
+    auto& recent = settings.recent_projects;
+    std::erase_if(recent, [&](const std::string& other) { return equals_ignore_case(other, name); });
+    recent.insert(recent.begin(), name);
+    if (recent.size() > kRecentProjects) recent.resize(kRecentProjects);
 }

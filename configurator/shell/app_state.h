@@ -15,7 +15,17 @@ struct ConfSettings {
     bool enable_update = false;
     bool enable_jump_field_tables = false;
     bool Double_Click_Auto_Size = false;
+    // The projects opened or created lately, the last one first (at most
+    // kRecentProjects); the Open window offers them.
+    std::vector<std::string> recent_projects;
 };
+
+inline constexpr std::size_t kRecentProjects = 5;
+
+// Puts `name` first among the recent projects: once only (names compared
+// without regard to case), at most kRecentProjects kept. An empty name is
+// not remembered.
+void remember_project(ConfSettings& settings, const std::string& name);
 
 // The configurator's program-wide state: made once in main() and handed to
 // the windows by reference. Tests make as many as they need.

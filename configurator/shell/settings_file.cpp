@@ -57,6 +57,9 @@ SettingsLoadResult Load_Setting(const std::filesystem::path& file, ConfSettings&
     settings.enable_update = switch_on(internet, "enable_update");
     settings.enable_jump_field_tables = switch_on(internet, "enable_jump_field_tables");
     settings.Double_Click_Auto_Size = switch_on(internet, "Double_Click_Auto_Size");
+    for (pugi::xml_node project : root.child("recentproj").children("projectname"))
+        if (settings.recent_projects.size() < kRecentProjects && *project.text().get())
+            settings.recent_projects.emplace_back(project.text().get());
     result.status = SettingsLoadStatus::Loaded;
     return result;
 }
@@ -76,6 +79,11 @@ void build_document(pugi::xml_document& doc, const ConfSettings& settings)
     flag("enable_update", settings.enable_update);
     flag("enable_jump_field_tables", settings.enable_jump_field_tables);
     flag("Double_Click_Auto_Size", settings.Double_Click_Auto_Size);
+    // Added after the elements above, only once there is a project to list;
+    // a reader that looks its values up by name passes over it.
+    if (settings.recent_projects.empty()) return;
+    pugi::xml_node recent = root.append_child("recentproj");
+    for (const std::string& name : settings.recent_projects) recent.append_child("projectname").text().set(name.c_str());
 }
 
 } // namespace

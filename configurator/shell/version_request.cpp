@@ -5,10 +5,6 @@
 
 #include <charconv>
 
-namespace {
-
-} // namespace
-
 std::string version_request_text(const MakerSite& site)
 {
     return "GET " + site.version_check_target() + " HTTP/1.0\r\n"
@@ -18,8 +14,10 @@ std::string version_request_text(const MakerSite& site)
            "\r\n";
 }
 
-std::optional<std::string> version_reply_body(std::string_view raw)
+VersionReply read_version_reply(std::string_view raw)
 {
+    using Status = VersionReply::Status;
+    VersionReply reply;
     // Servers end header lines with CR LF; a bare LF is tolerated.
     std::size_t head_end = raw.find("\r\n\r\n");
     std::size_t body_start = head_end + 4;
@@ -27,16 +25,22 @@ std::optional<std::string> version_reply_body(std::string_view raw)
         head_end = lf;
         body_start = lf + 2;
     }
-    if (head_end == std::string_view::npos) return std::nullopt;
+    if (head_end == std::string_view::npos) return reply;
     const std::string_view head = raw.substr(0, head_end);
     std::string_view body = raw.substr(body_start);
 
     const std::string_view status_line = head.substr(0, head.find('\n'));
-    if (!starts_with_ignore_case(status_line, "HTTP/1.")) return std::nullopt;
+    if (!starts_with_ignore_case(status_line, "HTTP/1.")) return reply;
     const auto blank = status_line.find(' ');
-    if (blank == std::string_view::npos || status_line.size() < blank + 4) return std::nullopt;
+    if (blank == std::string_view::npos || status_line.size() < blank + 4) return reply;
     const std::string_view code = status_line.substr(blank + 1, 3);
-    if (code[0] != '2' || code[1] < '0' || code[1] > '9' || code[2] < '0' || code[2] > '9') return std::nullopt;
+    for (const char c : code)
+        if (c < '0' || c > '9') return reply;
+    reply.http_status = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+    if (code[0] != '2') {
+        reply.status = Status::HttpError;
+        return reply;
+    }
 
     std::size_t pos = status_line.size() + 1;
     while (pos < head.size()) {
@@ -47,9 +51,21 @@ std::optional<std::string> version_reply_body(std::string_view raw)
         const std::string_view digits = trim(line.substr(15));
         std::size_t length = 0;
         const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
-        if (digits.empty() || ec != std::errc{} || p != digits.data() + digits.size()) return std::nullopt;
-        if (length > body.size()) return std::nullopt;
+        if (digits.empty() || ec != std::errc{} || p != digits.data() + digits.size()) return reply;
+        if (length > body.size()) {
+            reply.status = Status::CutShort;
+            return reply;
+        }
         body = body.substr(0, length);
     }
-    return std::string(body);
+    reply.status = Status::Ok;
+    reply.body = std::string(body);
+    return reply;
+}
+
+std::optional<std::string> version_reply_body(std::string_view raw)
+{
+    VersionReply reply = read_version_reply(raw);
+    if (reply.status != VersionReply::Status::Ok) return std::nullopt;
+    return std::move(reply.body);
 }

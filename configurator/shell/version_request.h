@@ -17,3 +17,17 @@ std::string version_request_text(const MakerSite& site);
 // shorter than what arrived cuts the body; a longer one means the reply was
 // cut short, which is a failure.
 std::optional<std::string> version_reply_body(std::string_view raw);
+
+// The same reply read for a user who must be told why a check failed.
+struct VersionReply {
+    enum class Status {
+        Ok,        // a success status; `body` holds the answer
+        HttpError, // any other status, a redirection included: `http_status`
+        NotHttp,   // nothing, or something that is not an HTTP reply
+        CutShort   // fewer bytes than the Content-Length announced
+    };
+    Status status = Status::NotHttp;
+    int http_status = 0;
+    std::string body;
+};
+VersionReply read_version_reply(std::string_view raw);

@@ -31,3 +31,11 @@ bool reply_names_newer_version(std::string_view reply)
     const int latest = Conv_Version(t);
     return own != -1 && latest != -1 && latest > own;
 }
+
+VersionVerdict judge_version_reply(std::string_view reply)
+{
+    const std::string_view t = trim(reply);
+    if (to_upper_ascii(t) == Unknown_Version_Reply) return VersionVerdict::NotNewer;
+    if (Conv_Version(t) == -1) return VersionVerdict::Unreadable;
+    return reply_names_newer_version(t) ? VersionVerdict::Newer : VersionVerdict::NotNewer;
+}

@@ -1,6 +1,8 @@
 #include "configurator/editors/ui/frame_list_window.h"
 
+#include "configurator/editors/single_frame_cells.h"
 #include "configurator/editors/table_ops.h"
+#include "configurator/editors/ui/frame_window_size.h"
 #include "configurator/editors/ui/pgn_cell_hints.h"
 #include "configurator/editors/ui/table_widget_grid.h"
 #include "configurator/editors/ui/unreadable_file.h"
@@ -18,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -28,6 +32,7 @@ namespace {
 constexpr int kButtonPanelHeight = 40;
 constexpr int kClientHeight = 337;
 constexpr int kRowHeight = 21;
+constexpr int kTitlePanelHeight = 69;
 
 bool is_enter(const QEvent* event)
 {
@@ -113,6 +118,7 @@ FrameListWindow::FrameListWindow(AppState& state, Dialogs& dialogs, FrameWindowK
     layout->setSpacing(0);
     layout->addWidget(title_panel);
     layout->addWidget(sga, 1);
+    layout->addWidget(L_Advice);
     layout->addWidget(button_panel);
     resize(kind_.client_width, kClientHeight);
     Set_Lang();
@@ -125,12 +131,15 @@ void FrameListWindow::build(QWidget* button_panel)
     sga = new QTableWidget(kFrameRows, 0, this);
     sga->setObjectName(QStringLiteral("sga"));
     grid_ = std::make_unique<TableWidgetGrid>(sga, kind_.schema->check_box_columns());
-    sga->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    sga->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    sga->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A scroll bar only where something lies out of sight.
+    sga->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    sga->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // One block of cells, for Delete, copy and paste.
+    sga->setSelectionMode(QAbstractItemView::ContiguousSelection);
     sga->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
     sga->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sga->horizontalHeader()->setStretchLastSection(true);
     sga->horizontalHeader()->setHighlightSections(false);
     sga->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sga->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -148,6 +157,15 @@ void FrameListWindow::build(QWidget* button_panel)
     sga->setItemDelegate(new FrameCellDelegate(
         sga, [this] { return state_.Conf_Settings.enable_jump_field_tables; }, [this] { return jump_next_field(); }));
     sga->installEventFilter(this);
+
+    // The advice in one line under the table; each row number leads to its row.
+    L_Advice = new QLabel(this);
+    L_Advice->setObjectName(QStringLiteral("L_Advice"));
+    L_Advice->setTextFormat(Qt::RichText);
+    L_Advice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    L_Advice->setContentsMargins(8, 2, 8, 2);
+    L_Advice->hide();
+    connect(L_Advice, &QLabel::linkActivated, this, [this](const QString& link) { go_to_row(link.toInt()); });
 
     connect(sga, &QTableWidget::cellClicked, this, &FrameListWindow::cell_clicked);
     if (kind_.fit_on_single_click) {
@@ -172,7 +190,7 @@ void FrameListWindow::build(QWidget* button_panel)
     Btn_CopyRow = button("Btn_CopyRow", 488);
     Btn_PasteRow = button("Btn_PasteRow", 606);
     connect(Btn_OK, &QPushButton::clicked, this, &FrameListWindow::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &FrameListWindow::reject);
     connect(Btn_DelRow, &QPushButton::clicked, this, &FrameListWindow::Btn_DelRowClick);
     connect(Btn_InsRow, &QPushButton::clicked, this, &FrameListWindow::Btn_InsRowClick);
     connect(Btn_CopyRow, &QPushButton::clicked, this, &FrameListWindow::Btn_CopyRowClick);
@@ -182,8 +200,66 @@ void FrameListWindow::build(QWidget* button_panel)
 
 void FrameListWindow::show_pgn_knowledge()
 {
-    show_pgn_hints(sga, current_list(), kind_.schema == &receive_schema() ? ListKind::Receive : ListKind::Transmit,
-                   state_);
+    const FrameList list = current_list();
+    const bool receive = kind_.schema == &receive_schema();
+    const std::vector<int> advised = show_pgn_hints(sga, list, receive ? ListKind::Receive : ListKind::Transmit, state_);
+    if (receive) show_single_frame_cells(list);
+    show_advice_summary(advised);
+    keep_pgn_readable();
+}
+
+void FrameListWindow::show_single_frame_cells(const FrameList& list)
+{
+    // Start Byte and Num Bytes only count for a multi-packet frame: greyed
+    // and closed to typing while neither box is ticked.
+    const QSignalBlocker quiet(sga);
+    const QColor grey(0xE4, 0xE4, 0xE4);
+    for (int r = 1; r <= kFrameRows; ++r) {
+        const bool apply = start_and_count_apply(list, r);
+        for (const int c : {int(ReceiveCol::StartByte), int(ReceiveCol::NumBytes)}) {
+            QTableWidgetItem* item = sga->item(r - 1, c - 1);
+            const Qt::ItemFlags flags = apply ? (item->flags() | Qt::ItemIsEditable) : (item->flags() & ~Qt::ItemIsEditable);
+            if (item->flags() != flags) item->setFlags(flags);
+            const QColor background = apply ? kind_.colours[static_cast<std::size_t>(c - 1)] : grey;
+            if (item->background().color() != background) item->setBackground(background);
+            const QColor text = apply ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80);
+            if (item->foreground().color() != text) item->setForeground(text);
+        }
+    }
+}
+
+void FrameListWindow::show_advice_summary(const std::vector<int>& rows)
+{
+    if (rows.empty()) {
+        L_Advice->hide();
+        L_Advice->clear();
+        return;
+    }
+    QStringList links;
+    for (const int r : rows) links << QStringLiteral("<a href=\"%1\">%1</a>").arg(r);
+    QString text = qs(state_.text(Txt::AdviceSummary)).toHtmlEscaped();
+    text.replace(QStringLiteral("%1"), QString::number(rows.size()));
+    text.replace(QStringLiteral("%2"), links.join(QStringLiteral(", ")));
+    L_Advice->setText(text);
+    L_Advice->show();
+}
+
+void FrameListWindow::go_to_row(int row)
+{
+    if (row < 1 || row >= grid_->row_count()) return;
+    const int pgn_col = pgn_column(kind_.schema == &receive_schema() ? ListKind::Receive : ListKind::Transmit);
+    grid_->set_current(row, pgn_col);
+    sga->scrollToItem(sga->item(row - 1, pgn_col - 1));
+    sga->setFocus();
+}
+
+void FrameListWindow::keep_pgn_readable()
+{
+    // The advice mark sits beside the PGN: the column grows to show both.
+    const int col = pgn_column(kind_.schema == &receive_schema() ? ListKind::Receive : ListKind::Transmit) - 1;
+    const int designed = sga->columnWidth(col);
+    sga->resizeColumnToContents(col);
+    if (sga->columnWidth(col) < designed) sga->setColumnWidth(col, designed);
 }
 
 void FrameListWindow::Set_Lang()
@@ -222,8 +298,22 @@ void FrameListWindow::fit_columns_to_headers()
 
 void FrameListWindow::showEvent(QShowEvent* event)
 {
+    if (!event->spontaneous() && !sized_) choose_size();
     ConfiguratorWindow::showEvent(event);
     if (!event->spontaneous()) FormShow();
+}
+
+void FrameListWindow::choose_size()
+{
+    sized_ = true;
+    int columns = sga->verticalHeader()->width() + 2 * sga->frameWidth() + sga->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < sga->columnCount(); ++c) columns += sga->columnWidth(c);
+    const int rows = sga->horizontalHeader()->height() + kFrameRows * kRowHeight + 2 * sga->frameWidth();
+    // The title panel, the advice line and the button panel around the table.
+    const int around = kTitlePanelHeight + L_Advice->sizeHint().height() + kButtonPanelHeight;
+    const QScreen* screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    resize(frame_window_size({kind_.client_width, kClientHeight}, {columns, rows + around}, available.size()));
 }
 
 void FrameListWindow::FormShow()
@@ -233,10 +323,23 @@ void FrameListWindow::FormShow()
     keep_as_.reset();
     show_list(loaded.list); // the cleared table unless the file was read
     if (loaded.status == XmlLoadStatus::Malformed || loaded.status == XmlLoadStatus::Unreadable)
-        keep_as_ = report_unreadable_file(this, dialogs_, file, loaded.message);
+        keep_as_ = report_unreadable_file(this, dialogs_, state_.Lang_Table, file);
     // A paste only ever uses a row copied in this showing.
     Do_Copy = false;
     grid_->set_current(1, 1);
+    shown_ = current_list();
+}
+
+bool FrameListWindow::has_changes() const
+{
+    return shown_ && !(current_list() == *shown_);
+}
+
+void FrameListWindow::reject()
+{
+    commit_open_edit();
+    if (has_changes() && !dialogs_.question(this, qs(state_.text(Txt::FrameListDiscard)))) return;
+    ConfiguratorWindow::reject();
 }
 
 void FrameListWindow::show_list(const FrameList& list)
@@ -345,6 +448,7 @@ bool FrameListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == sga && event->type() == QEvent::KeyPress) {
         if (is_enter(event)) return jump_next_field();
+        if (table_key(static_cast<QKeyEvent*>(event))) return true;
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
             grid_->is_check_column(grid_->current_col())) {
             grid_->toggle_check(grid_->current_row(), grid_->current_col());

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class TableWidgetGrid;
@@ -38,8 +40,10 @@ struct FrameWindowKind {
     std::optional<std::string> (*check)(const FrameList&, const LangTable&) = nullptr;
 };
 
-// A frame list window: a table of 30 frame slots under one header row, and
-// the buttons OK, Cancel, Delete Row, Insert Row, Copy Row and Paste Row.
+// A frame list window: a table of 30 frame slots under one header row, a
+// line that sums up the advice, and the buttons OK, Cancel, Delete Row,
+// Insert Row, Copy Row and Paste Row. Cancel, Escape and the close box ask
+// before changes are dropped.
 class FrameListWindow : public ConfiguratorWindow {
     Q_OBJECT
 public:
@@ -56,6 +60,16 @@ public:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
+    // Cancel, Escape and the close box: asks first when the table differs
+    // from what was shown.
+    void reject() override;
+    bool has_changes() const;
+
+    // The keys of the table: Delete empties the selected cells, Ctrl+C copies
+    // them as tab-separated text, Ctrl+V pastes such text at the current cell.
+    void clear_selected_cells();
+    QString selected_cells_text() const;
+    void paste_text(const QString& text);
 
     // The table's cells as a list.
     FrameList current_list() const;
@@ -78,16 +92,27 @@ private:
     bool jump_next_field();
     void cell_clicked(int row, int col);
     void auto_size(int row, int col);
-    // The PGN cells' hints and the advice marks, from canboat's database.
+    // The PGN cells' hints and the advice marks, from canboat's database;
+    // the summary line; the single-frame cells.
     void show_pgn_knowledge();
+    void show_single_frame_cells(const FrameList& list);
+    void show_advice_summary(const std::vector<int>& rows);
+    void go_to_row(int row);
+    void keep_pgn_readable();
+    bool table_key(QKeyEvent* key);
+    // Wide enough for every column where the screen allows; the user's own size once given.
+    void choose_size();
 
     AppState& state_;
     Dialogs& dialogs_;
     FrameWindowKind kind_;
     TitleArea title_;
     QTableWidget* sga = nullptr;
+    QLabel* L_Advice = nullptr;
     std::unique_ptr<TableWidgetGrid> grid_;
     QPushButton *Btn_OK = nullptr, *Btn_Cancel = nullptr, *Btn_DelRow = nullptr, *Btn_InsRow = nullptr,
                 *Btn_CopyRow = nullptr, *Btn_PasteRow = nullptr;
     std::optional<std::filesystem::path> keep_as_;
+    std::optional<FrameList> shown_; // the table as this showing started
+    bool sized_ = false;             // the size was chosen once; later the user's stands
 };

@@ -1,8 +1,10 @@
 #include "configurator/editors/ui/pgn_cell_hints.h"
 
 #include "common/text_to_number.h"
+#include "configurator/editors/single_frame_cells.h"
 #include "configurator/pgn/pgn_describe.h"
 #include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/tooltip_text.h"
 #include "configurator/shell/ui/window_style.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QTableWidget>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -22,12 +25,24 @@ const QIcon& advice_mark()
 
 } // namespace
 
-void show_pgn_hints(QTableWidget* table, const FrameList& list, ListKind kind, const AppState& state)
+std::vector<int> show_pgn_hints(QTableWidget* table, const FrameList& list, ListKind kind, const AppState& state)
 {
     const PgnDatabaseLoad& pgns = state.Pgn_Database;
     std::map<std::pair<int, int>, QStringList> advice;
-    for (const Advice& a : frame_list_advice(list, kind, pgns.database))
-        advice[{a.row, advice_column(a, kind)}] << qs(advice_text(a, pgns.database, state.Lang_Table));
+    if (pgns.available)
+        for (const Advice& a : frame_list_advice(list, kind, pgns.database))
+            advice[{a.row, advice_column(a, kind)}] << qs(advice_text(a, pgns.database, state.Lang_Table));
+    if (kind == ListKind::Receive) {
+        // The table's own header names, so the advice reads as the columns do.
+        const QString ignored = qs(state.text(Txt::SingleFrameIgnored))
+                                    .replace(QStringLiteral("%1"), qs(state.text(Txt::ReceiveFastPacketHeader)))
+                                    .replace(QStringLiteral("%2"), qs(state.text(Txt::ReceiveTransportProtocolHeader)));
+        for (int r = 1; r <= list.used_rows(); ++r)
+            for (const int c : {int(ReceiveCol::StartByte), int(ReceiveCol::NumBytes)})
+                if (ignored_single_frame_value(list, r, c)) advice[{r, c}] << ignored;
+    }
+    std::set<int> rows;
+    for (const auto& entry : advice) rows.insert(entry.first.first);
 
     // The hints are the table's own data: its itemChanged must not call us again.
     const QSignalBlocker quiet(table);
@@ -47,7 +62,7 @@ void show_pgn_hints(QTableWidget* table, const FrameList& list, ListKind kind, c
             const bool advised = found != advice.end();
             if (advised)
                 for (const QString& line : found->second) hint << qs(state.text(Txt::PgnAdvicePrefix)) + line;
-            const QString text = hint.join(QLatin1Char('\n'));
+            const QString text = wrapped_hint(hint.join(QLatin1Char('\n')));
             if (item->toolTip() != text) item->setToolTip(text);
             if (item->data(kAdviceRole).toBool() != advised) {
                 item->setData(kAdviceRole, advised);
@@ -55,4 +70,5 @@ void show_pgn_hints(QTableWidget* table, const FrameList& list, ListKind kind, c
             }
         }
     }
+    return {rows.begin(), rows.end()};
 }

@@ -132,6 +132,7 @@ void TFParGen::build_controls()
 void TFParGen::Set_Lang()
 {
     using T = Txt;
+    CB_Baud_PROFI_Slave->setItemText(0, qs(state_.text(T::AutoBaudrate)));
     apply_captions(state_, {{this, T::ParGenCaption},
                             {title_.L_SW_Desc, T::ParGenDescription},
                             {Btn_OK, T::ParGenOk, T::ParGenOkHint},
@@ -168,7 +169,7 @@ void TFParGen::FormShow()
     keep_as_.reset();
     if (loaded.status == XmlLoadStatus::Malformed || loaded.status == XmlLoadStatus::Unreadable) {
         // The controls keep what they held; the user may still confirm them.
-        keep_as_ = report_unreadable_file(this, dialogs_, state_.File_ParGen, loaded.message);
+        keep_as_ = report_unreadable_file(this, dialogs_, state_.Lang_Table, state_.File_ParGen);
         return;
     }
     show_settings(loaded.settings);

@@ -1,11 +1,13 @@
 #include "configurator/shell/ui/about_window.h"
 
 #include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/dialogs.h"
 #include "configurator/shell/ui/window_style.h"
 #include "configurator/shell/version_text.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,12 +49,11 @@ QPixmap product_picture()
 
 } // namespace
 
-TFAbout::TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent)
-    : ConfiguratorWindow(parent), dialogs_(dialogs), site_(std::move(site))
+TFAbout::TFAbout(const AppState& state, Dialogs& dialogs, MakerSite site, QWidget* parent)
+    : ConfiguratorWindow(parent), state_(state), dialogs_(dialogs), site_(std::move(site))
 {
     setObjectName(QStringLiteral("FAbout"));
     apply_window_style(this);
-    setWindowTitle(QStringLiteral("About..."));
     setModal(true);
     setFixedSize(406, 148);
 
@@ -62,17 +63,16 @@ TFAbout::TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent)
     Image2_->setCursor(Qt::PointingHandCursor);
     Image2_->installEventFilter(this);
 
-    QLabel* title = label(this, "Label1", 128, 24, QStringLiteral("Software Orchestor "));
-    QFont bold = title->font();
+    Label1_ = label(this, "Label1", 128, 24);
+    QFont bold = Label1_->font();
     bold.setBold(true);
-    title->setFont(bold);
-    title->adjustSize();
+    Label1_->setFont(bold);
     Label2_ = label(this, "Label2", 128, 39);
-    label(this, "Label6", 128, 62, QStringLiteral("Software Code : "));
+    Label6_ = label(this, "Label6", 128, 62);
     Label9_ = label(this, "Label9", 240, 62);
-    label(this, "Label3", 128, 77, QStringLiteral("Version :"));
+    Label3_ = label(this, "Label3", 128, 77);
     Label10_ = label(this, "Label10", 240, 77);
-    label(this, "Label8", 128, 93, QStringLiteral("Document Code :"));
+    Label8_ = label(this, "Label8", 128, 93);
     Label12_ = label(this, "Label12", 240, 93);
 
     Label4_ = label(this, "Label4", 297, 131, qs(site_.display_address()));
@@ -83,7 +83,7 @@ TFAbout::TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent)
     // A long address still ends inside the box.
     if (Label4_->x() + Label4_->width() > width() - 4) Label4_->move(std::max(4, width() - 4 - Label4_->width()), 131);
 
-    LbButton1_ = new QPushButton(QStringLiteral("OK"), this);
+    LbButton1_ = new QPushButton(this);
     LbButton1_->setObjectName(QStringLiteral("LbButton1"));
     LbButton1_->setGeometry(32, 115, 81, 25);
     connect(LbButton1_, &QPushButton::clicked, this, &QDialog::accept);
@@ -91,6 +91,25 @@ TFAbout::TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent)
     L_Workspace_ = label(this, "L_Workspace", 32, 150);
     L_Workspace_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    Set_Lang();
+}
+
+void TFAbout::Set_Lang()
+{
+    using T = Txt;
+    // The values stand at 240, or further right when a caption in this
+    // language needs the room.
+    int widest = 0;
+    for (const T caption : {T::AboutSoftwareCode, T::AboutVersion, T::AboutDocumentCode})
+        widest = std::max(widest, Label6_->fontMetrics().horizontalAdvance(qs(state_.text(caption))));
+    const int values = std::max(240, 128 + widest + 8);
+    for (QLabel* value : {Label9_, Label10_, Label12_}) value->move(values, value->y());
+    apply_captions(state_, {{this, T::AboutCaption},
+                            {Label1_, T::AboutProduct},
+                            {Label6_, T::AboutSoftwareCode},
+                            {Label3_, T::AboutVersion},
+                            {Label8_, T::AboutDocumentCode},
+                            {LbButton1_, T::AboutOk}});
     FormShow();
 }
 
@@ -102,7 +121,7 @@ void TFAbout::showEvent(QShowEvent* event)
 
 void TFAbout::FormShow()
 {
-    Label2_->setText(QString::fromLatin1(AppState::SW_Desc));
+    Label2_->setText(qs(state_.text(Txt::MainWindowSubtitle)));
     Label9_->setText(QString::fromLatin1(AppState::SW_Code));
     Label10_->setText(QString::fromLatin1(Own_Version));
     Label12_->setText(QStringLiteral("MN40918"));
@@ -113,7 +132,7 @@ void TFAbout::FormShow()
         return;
     }
     // A long path is shortened in its middle; the tooltip keeps it whole.
-    const QString text = QStringLiteral("Workspace : ") + workspace_;
+    const QString text = qs(state_.text(Txt::AboutWorkspace)) + workspace_;
     L_Workspace_->setText(L_Workspace_->fontMetrics().elidedText(text, Qt::ElideMiddle, 406 - 2 * 32));
     L_Workspace_->setToolTip(workspace_);
     L_Workspace_->adjustSize();

@@ -7,16 +7,17 @@
 class QLabel;
 class QPushButton;
 class Dialogs;
+struct AppState;
 
 // The About box: product, software code, version and document code, and the
-// way to the maker's home page. Its texts are not translated.
+// way to the maker's home page. Its words follow the language; the codes and
+// names do not.
 class TFAbout final : public ConfiguratorWindow {
     Q_OBJECT
 public:
-    TFAbout(Dialogs& dialogs, MakerSite site, QWidget* parent = nullptr);
+    TFAbout(const AppState& state, Dialogs& dialogs, MakerSite site, QWidget* parent = nullptr);
 
-    // Nothing to translate: the box shows product names and codes only.
-    void Set_Lang() override {}
+    void Set_Lang() override;
 
     void FormShow();
     // The workspace in use, shown on a line of its own below the box's
@@ -30,8 +31,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const AppState& state_;
     Dialogs& dialogs_;
     MakerSite site_;
+    QLabel* Label1_ = nullptr;
+    QLabel* Label3_ = nullptr;
+    QLabel* Label6_ = nullptr;
+    QLabel* Label8_ = nullptr;
     QLabel* Image2_ = nullptr;
     QLabel* Label2_ = nullptr;
     QLabel* Label4_ = nullptr;

@@ -6,6 +6,7 @@
 #include "configurator/editors/ui/tf_transmit_nmea2000_frame.h"
 #include "common/serial_ports.h"
 #include "configurator/shell/ui/about_window.h"
+#include "configurator/shell/ui/dialogs.h"
 #include "configurator/shell/ui/generator_actions.h"
 #include "configurator/shell/ui/new_project_window.h"
 #include "configurator/shell/ui/open_conf_window.h"
@@ -18,12 +19,13 @@ ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem:
     : main_window_(std::make_unique<TFOrchestoreFirmWare>(state, workspace, dialogs, &checker))
 {
     TFOrchestoreFirmWare* main = main_window_.get();
+    dialogs.use_texts(&state.Lang_Table);
     main->set_maker_links(TFOrchestoreFirmWare::MakerLinks::of(site));
 
     ProgramWindows windows;
     windows.FNew_Project = new TFNew_Project(state, dialogs, main);
     windows.FOpenConf = new TFOpenConf(state, main);
-    auto* about = new TFAbout(dialogs, site, main);
+    auto* about = new TFAbout(state, dialogs, site, main);
     about->set_workspace(state.Path_Exe);
     windows.FAbout = about;
     windows.FSoftOptions = new TFSoftOptions(state, dialogs, checker, site,
@@ -46,6 +48,7 @@ ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem:
     windows.FDataMap = new TFDataMap(state, dialogs, main);
 
     windows.Create_GSD = [main, &state, &dialogs] { Create_GSD(main, state, dialogs); };
+    windows.Compile = [main, &state, &dialogs] { Compile_Only(main, state, dialogs); };
     // The update window opens only on an image that was really written:
     // otherwise the tool would put an older bank.bin into the device.
     windows.Update_Device = [main, &state, &dialogs] {

@@ -1,5 +1,6 @@
 #include "configurator/shell/ui/configurator_window.h"
 
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/text_fit.h"
 #include "configurator/shell/ui/window_style.h"
 
@@ -9,6 +10,7 @@ void ConfiguratorWindow::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         refit_captions(this);
+        assign_mnemonics(this);
         centre_on_screen(this);
     }
     QDialog::showEvent(event);

@@ -1,23 +1,32 @@
 #include "configurator/shell/ui/dialogs.h"
 
+#include "configurator/lang/lang_table.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 
-void QtDialogs::error(QWidget* parent, const QString& text)
+QString Dialogs::box_text(Txt entry, const char* english) const
 {
-    QMessageBox::critical(parent, QStringLiteral("Error"), text, QMessageBox::Ok);
+    if (!texts_) return QString::fromUtf8(english);
+    const std::string& t = texts_->text(entry);
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 
-void QtDialogs::information(QWidget* parent, const QString& text)
+void QtDialogs::error(QWidget* parent, const QString& message)
 {
-    QMessageBox::information(parent, QStringLiteral("Information"), text, QMessageBox::Ok);
+    QMessageBox::critical(parent, box_text(Txt::BoxErrorTitle, "Error"), message, QMessageBox::Ok);
 }
 
-bool QtDialogs::question(QWidget* parent, const QString& text)
+void QtDialogs::information(QWidget* parent, const QString& message)
 {
-    return QMessageBox::question(parent, QStringLiteral("Confirm"), text,
+    QMessageBox::information(parent, box_text(Txt::BoxInformationTitle, "Information"), message, QMessageBox::Ok);
+}
+
+bool QtDialogs::question(QWidget* parent, const QString& message)
+{
+    return QMessageBox::question(parent, box_text(Txt::BoxQuestionTitle, "Confirm"), message,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 

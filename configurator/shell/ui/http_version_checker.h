@@ -8,7 +8,8 @@
 
 // Asks the maker's server over plain HTTP/1.0 for the latest version of the
 // configurator. Each check is one connection, bounded in time and in the
-// size of the reply; whatever goes wrong answers "no newer version".
+// size of the reply; whatever goes wrong is answered as a failed check, with
+// its reason.
 class HttpVersionChecker final : public QObject, public VersionChecker {
     Q_OBJECT
 public:
@@ -23,7 +24,7 @@ public:
     HttpVersionChecker(MakerSite site, Limits limits, QObject* parent = nullptr);
 
     // Checks under way are dropped with the checker, their callbacks uncalled.
-    void Check_Version(std::function<void(bool newer)> done) override;
+    void check_version(std::function<void(const VersionAnswer&)> done) override;
 
     const MakerSite& site() const { return site_; }
 

@@ -80,18 +80,10 @@ TFOrchestoreFirmWare::TFOrchestoreFirmWare(AppState& state, const std::filesyste
     create_controls();
 
     const SettingsLoadResult loaded = start_workspace(state_, workspace);
-    if (loaded.status == SettingsLoadStatus::Damaged) {
-        settings_problem_ = QStringLiteral(
-                                "The settings file could not be read, so the program starts with the "
-                                "default settings. They replace the file when the program closes.\n\n") +
-                            qs(loaded.message);
-    }
+    if (loaded.status == SettingsLoadStatus::Damaged) settings_problem_ = qs(loaded.message);
     arm_update_timer();
     standard_texts_.use(state_.Conf_Settings.language);
-
-    setWindowTitle(QString::fromUtf8(AppState::Win_Title));
-    L_SW_Desc->setText(QString::fromUtf8(AppState::SW_Desc));
-    L_SW_Desc->adjustSize();
+    remember_project(state_.Conf_Settings, state_.project_open() ? state_.Conf_Settings.projectname : std::string());
     Set_Lang();
 }
 
@@ -139,6 +131,7 @@ void TFOrchestoreFirmWare::create_controls()
     Btn_PROFIBUS_GSD = step_button(this, "Btn_PROFIBUS_GSD", 80, 288);
     Btn_CreateBin = step_button(this, "Btn_CreateBin", 80, kCreateBinTop);
     Btn_Data_Map = step_button(this, "Btn_Data_Map", 258, 288);
+    Btn_Compile = step_button(this, "Btn_Compile", 258, kCreateBinTop);
 
     auto* shape1 = new QFrame(this);
     shape1->setObjectName(QStringLiteral("Shape1"));
@@ -152,7 +145,7 @@ void TFOrchestoreFirmWare::create_controls()
 
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
              Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_Receive_Frames,
-             Btn_Transmit_Frames, Btn_PROFIBUS_GSD, Btn_CreateBin, Btn_Data_Map})
+             Btn_Transmit_Frames, Btn_PROFIBUS_GSD, Btn_CreateBin, Btn_Data_Map, Btn_Compile})
         connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_Click(button); });
 
     Timer_Update = new QTimer(this);
@@ -171,7 +164,9 @@ void TFOrchestoreFirmWare::set_maker_links(const MakerLinks& links)
 void TFOrchestoreFirmWare::Set_Lang()
 {
     using T = Txt;
-    apply_captions(state_, {{L_Begin, T::Begin},
+    setWindowTitle(qs(state_.text(T::MainWindowTitle)));
+    apply_captions(state_, {{L_SW_Desc, T::MainWindowSubtitle},
+                            {L_Begin, T::Begin},
                             {Btn_Info, T::None, T::InformationHint},
                             {Btn_Opz, T::None, T::OptionsHint},
                             {Btn_Close, T::None, T::CloseConfiguratorHint},
@@ -182,7 +177,8 @@ void TFOrchestoreFirmWare::Set_Lang()
                             {Btn_Transmit_Frames, T::TransmitFrames, T::TransmitFramesHint},
                             {Btn_PROFIBUS_GSD, T::ProfibusGsd, T::ProfibusGsdHint},
                             {Btn_CreateBin, T::UpdateDevice, T::UpdateDeviceHint},
-                            {Btn_Data_Map, T::DataMap, T::DataMapHint}});
+                            {Btn_Data_Map, T::DataMap, T::DataMapHint},
+                            {Btn_Compile, T::Compile, T::CompileHint}});
     for (int n = 0; n < 8; ++n) apply_captions(state_, {{L_Step[n], txt_after(T::Step1, n)}});
     show_project_labels();
 }
@@ -207,10 +203,16 @@ void TFOrchestoreFirmWare::Change_Language(const std::string& language)
 {
     standard_texts_.use(language);
     Set_Lang();
+    assign_mnemonics(this);
     for (ConfiguratorWindow* window :
-         {windows_.FNew_Project, windows_.FOpenConf, windows_.FParGen, windows_.FReceive_NMEA2000_Frame,
-          windows_.FTransmit_NMEA2000_Frame, windows_.FSoftOptions, windows_.FBootCAN, windows_.FDataMap})
-        if (window) window->Set_Lang();
+         {windows_.FNew_Project, windows_.FOpenConf, windows_.FAbout, windows_.FParGen,
+          windows_.FReceive_NMEA2000_Frame, windows_.FTransmit_NMEA2000_Frame, windows_.FSoftOptions,
+          windows_.FBootCAN, windows_.FDataMap}) {
+        if (!window) continue;
+        window->Set_Lang();
+        // A window on screen (the options) gets its keys at once; the others at their next showing.
+        if (window->isVisible()) assign_mnemonics(window);
+    }
 }
 
 void TFOrchestoreFirmWare::show_modal(ConfiguratorWindow* window)
@@ -247,12 +249,17 @@ void TFOrchestoreFirmWare::Btn_Click(QAbstractButton* button)
         show_modal(windows_.FDataMap);
     } else if (button == Btn_CreateBin) {
         if (windows_.Update_Device) windows_.Update_Device();
+    } else if (button == Btn_Compile) {
+        if (windows_.Compile) windows_.Compile();
     }
 }
 
 void TFOrchestoreFirmWare::Create_New_Project()
 {
-    if (windows_.FNew_Project && windows_.FNew_Project->exec() == QDialog::Accepted) show_project_labels();
+    if (windows_.FNew_Project && windows_.FNew_Project->exec() == QDialog::Accepted) {
+        remember_project(state_.Conf_Settings, state_.Conf_Settings.projectname);
+        show_project_labels();
+    }
 }
 
 void TFOrchestoreFirmWare::Open_Project()
@@ -267,6 +274,7 @@ void TFOrchestoreFirmWare::Open_Project()
             break;
         }
     open_chosen_project(state_, name);
+    if (state_.project_open()) remember_project(state_.Conf_Settings, state_.Conf_Settings.projectname);
     show_project_labels();
 }
 
@@ -275,8 +283,9 @@ bool TFOrchestoreFirmWare::Save_Setting()
     std::string error;
     const std::filesystem::path file = settings_file_of(state_);
     if (::Save_Setting(file, state_.Conf_Settings, error)) return true;
-    dialogs_.error(this, QStringLiteral("The settings could not be saved to \"%1\": %2")
-                             .arg(QString::fromStdString(file.string()), qs(error)));
+    dialogs_.error(this, qs(state_.text(Txt::SettingsNotSaved))
+                             .replace(QStringLiteral("%1"), QString::fromStdString(file.string()))
+                             .replace(QStringLiteral("%2"), qs(error)));
     return false;
 }
 
@@ -315,8 +324,11 @@ void TFOrchestoreFirmWare::showEvent(QShowEvent* event)
     if (shown_once_) return;
     shown_once_ = true;
     centre_on_screen(this);
+    assign_mnemonics(this);
     if (!settings_problem_.isEmpty())
-        QTimer::singleShot(0, this, [this] { dialogs_.error(this, settings_problem_); });
+        QTimer::singleShot(0, this, [this] {
+            dialogs_.error(this, qs(state_.text(Txt::SettingsDamaged)) + QStringLiteral("\n\n") + settings_problem_);
+        });
 }
 
 void TFOrchestoreFirmWare::closeEvent(QCloseEvent* event)

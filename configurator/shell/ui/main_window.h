@@ -98,6 +98,7 @@ private:
     QPushButton* Btn_PROFIBUS_GSD = nullptr;
     QPushButton* Btn_CreateBin = nullptr;
     QPushButton* Btn_Data_Map = nullptr; // beside step 5: the data the GSD file describes
+    QPushButton* Btn_Compile = nullptr;  // beside step 6: bank.bin written without an update
     QLabel* L_Vantrel = nullptr;
     QTimer* Timer_Update = nullptr;
 };

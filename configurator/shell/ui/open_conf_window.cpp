@@ -17,6 +17,10 @@ constexpr int kListRight = 26;
 constexpr int kListBottomGap = 8;
 constexpr int kOkFromRight = 254;
 constexpr int kCancelFromRight = 136;
+// The recent projects under the list: a caption line and five rows.
+constexpr int kRecentCaption = 20;
+constexpr int kRecentList = 92;
+constexpr int kRecentBlock = kRecentCaption + kRecentList + 6;
 } // namespace
 
 TFOpenConf::TFOpenConf(AppState& state, QWidget* parent)
@@ -25,7 +29,7 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("FOpenConf"));
     apply_window_style(this);
     setMinimumSize(260, 200);
-    resize(377, 351);
+    resize(377, 351 + kRecentBlock);
     L_SW_Desc = make_title_area(this, QString::fromUtf8(AppState::SW_Code)).L_SW_Desc;
 
     Label1 = new QLabel(this);
@@ -36,6 +40,19 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+
+    L_Recent = new QLabel(this);
+    L_Recent->setObjectName(QStringLiteral("L_Recent"));
+    LB_Recent = new QListWidget(this);
+    LB_Recent->setObjectName(QStringLiteral("LB_Recent"));
+    LB_Recent->setSelectionMode(QAbstractItemView::SingleSelection);
+    L_Recent->setBuddy(LB_Recent);
+    connect(LB_Recent, &QListWidget::itemSelectionChanged, this, &TFOpenConf::RecentClick);
+    connect(LB_Recent, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        LB_Recent->setCurrentItem(item);
+        accept();
+    });
 
     bar_ = make_bottom_bar(this);
     Btn_OK = make_bar_button(bar_, "Btn_OK", 123);
@@ -54,6 +71,8 @@ void TFOpenConf::Set_Lang()
                             {L_SW_Desc, T::OpenConfDescription},
                             {Label1, T::OpenConfListLabel},
                             {ListBox1, T::None, T::OpenConfListHint},
+                            {L_Recent, T::RecentProjects},
+                            {LB_Recent, T::None, T::RecentProjectsHint},
                             {Btn_OK, T::OpenConfOk, T::OpenConfOkHint},
                             {Btn_Cancel, T::OpenConfCancel, T::OpenConfCancelHint}});
 }
@@ -63,8 +82,14 @@ void TFOpenConf::showEvent(QShowEvent* event)
     ConfiguratorWindow::showEvent(event);
     SL = Load_Existing_Configuration(state_.Path_Projects);
     const QSignalBlocker quiet(ListBox1);
+    const QSignalBlocker quiet_recent(LB_Recent);
     ListBox1->clear();
     for (const std::string& name : SL) ListBox1->addItem(qs(name));
+    // Recent projects whose folders are still there, spelt as the folder is.
+    LB_Recent->clear();
+    for (const std::string& name : state_.Conf_Settings.recent_projects)
+        if (const int found = Search_Open_Conf(SL, name); found >= 0)
+            LB_Recent->addItem(qs(SL[static_cast<std::size_t>(found)]));
 
     Name_Conf.clear();
     if (SL.empty()) return;
@@ -83,8 +108,11 @@ void TFOpenConf::resizeEvent(QResizeEvent* event)
 void TFOpenConf::lay_out()
 {
     place_bottom_bar(bar_, this);
-    ListBox1->setGeometry(16, 94, std::max(40, width() - 16 - kListRight),
-                          std::max(40, height() - kBottomBarHeight - kListBottomGap - 94));
+    const int list_width = std::max(40, width() - 16 - kListRight);
+    const int list_height = std::max(40, height() - kBottomBarHeight - kListBottomGap - 94 - kRecentBlock);
+    ListBox1->setGeometry(16, 94, list_width, list_height);
+    L_Recent->move(16, 94 + list_height + 6);
+    LB_Recent->setGeometry(16, 94 + list_height + 6 + kRecentCaption, list_width, kRecentList);
     Btn_OK->move(bar_->width() - kOkFromRight, 6);
     Btn_Cancel->move(bar_->width() - kCancelFromRight, 6);
 }
@@ -93,4 +121,14 @@ void TFOpenConf::ListBox1Click()
 {
     const QListWidgetItem* item = ListBox1->currentItem();
     if (item && item->isSelected()) Name_Conf = item->text();
+}
+
+void TFOpenConf::RecentClick()
+{
+    const QListWidgetItem* item = LB_Recent->currentItem();
+    if (!item || !item->isSelected()) return;
+    // The same project becomes the choice in the list above.
+    const QList<QListWidgetItem*> same = ListBox1->findItems(item->text(), Qt::MatchExactly);
+    if (!same.isEmpty()) ListBox1->setCurrentItem(same.front());
+    Name_Conf = item->text();
 }

@@ -11,7 +11,9 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// Lists the project folders; after OK the main window opens Name_Conf.
+// Lists the project folders, and below them the projects opened lately that
+// still exist; after OK the main window opens Name_Conf. A double click on
+// either list opens its project at once.
 class TFOpenConf : public ConfiguratorWindow {
     Q_OBJECT
 public:
@@ -28,12 +30,15 @@ protected:
 
 private:
     void ListBox1Click();
+    void RecentClick();
     void lay_out();
 
     AppState& state_;
     QLabel* L_SW_Desc = nullptr;
     QLabel* Label1 = nullptr;
     QListWidget* ListBox1 = nullptr;
+    QLabel* L_Recent = nullptr;
+    QListWidget* LB_Recent = nullptr;
     QFrame* bar_ = nullptr;
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;

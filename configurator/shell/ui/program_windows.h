@@ -21,4 +21,6 @@ struct ProgramWindows {
     // image and shows the CAN update window. Empty: the step does nothing.
     std::function<void()> Create_GSD;
     std::function<void()> Update_Device;
+    // Beside step 6: compiles and saves the configuration image alone, and says where.
+    std::function<void()> Compile;
 };

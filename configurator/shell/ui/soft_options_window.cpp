@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -77,6 +78,9 @@ void TFSoftOptions::build_language_tab(QWidget* tab)
             w->setCursor(Qt::PointingHandCursor);
             w->installEventFilter(this);
         }
+        // The keyboard reaches each language by Tab at its name; Space or Enter picks it.
+        L_L_[k]->setFocusPolicy(Qt::StrongFocus);
+        L_L_[k]->setStyleSheet(QStringLiteral("QLabel:focus { background: #CFE3F7; }"));
     }
     L_Page_Lang_ = make_control<QLabel>(tab, "L_Page_Lang", 220, 212);
     Btn_Prev_ = make_control<QPushButton>(tab, "Btn_Prev", 12, 204);
@@ -153,6 +157,7 @@ void TFSoftOptions::FormShow()
     ++showing_;
     checking_ = false;
     Language_In_Use = state_.Conf_Settings.language;
+    language_at_show_ = Language_In_Use;
     Create_Lang_List();
     LL_Check_Update_->hide();
     PC_Options_->setCurrentWidget(TS_Language_);
@@ -212,6 +217,14 @@ void TFSoftOptions::Btn_NextClick(bool next)
 
 bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QVariant slot = watched->property("slot");
+        if (slot.isValid() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            LangClick(slot.toInt());
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const QVariant slot = watched->property("slot");
@@ -246,7 +259,8 @@ void TFSoftOptions::LangClick(int slot)
 void TFSoftOptions::Update_CheckBox()
 {
     CB_Update_->setEnabled(CB_En_Con_->isChecked());
-    Btn_Check_Update_->setEnabled(CB_Update_->isEnabled() && CB_Update_->isChecked() && !checking_);
+    // A check on demand needs the Internet connection, not the check at start.
+    Btn_Check_Update_->setEnabled(CB_En_Con_->isChecked() && !checking_);
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick()
@@ -255,17 +269,37 @@ void TFSoftOptions::Btn_Check_UpdateClick()
     Update_CheckBox();
     QPointer<TFSoftOptions> self(this);
     const int showing = showing_;
-    checker_.Check_Version([self, showing](bool newer) {
+    checker_.check_version([self, showing](const VersionAnswer& answer) {
         if (!self || self->showing_ != showing) return;
         self->checking_ = false;
         self->Update_CheckBox();
-        self->show_check_result(newer);
+        self->show_check_result(answer);
     });
 }
 
-void TFSoftOptions::show_check_result(bool newer)
+QString TFSoftOptions::failure_text(const VersionAnswer& answer) const
 {
-    if (newer) {
+    using Failure = VersionAnswer::Failure;
+    QString reason;
+    switch (answer.failure) {
+    case Failure::HttpStatus:
+        reason = tr_text(Txt::CheckHttpStatus).replace(QStringLiteral("%1"), QString::number(answer.http_status));
+        break;
+    case Failure::NoConnection:
+        reason = tr_text(Txt::CheckNoConnection).replace(QStringLiteral("%1"), qs(answer.detail));
+        break;
+    case Failure::Unreadable: reason = tr_text(Txt::CheckUnreadable); break;
+    case Failure::NoAnswer:
+    case Failure::None: reason = tr_text(Txt::CheckNoAnswer); break;
+    }
+    return tr_text(Txt::CheckFailed).replace(QStringLiteral("%1"), reason);
+}
+
+void TFSoftOptions::show_check_result(const VersionAnswer& answer)
+{
+    if (answer.outcome == VersionAnswer::Outcome::Failed) {
+        LL_Check_Update_->setText(failure_text(answer).toHtmlEscaped());
+    } else if (answer.newer()) {
         LL_Check_Update_->setText(QStringLiteral("<a href=\"") + qs(site_.download_url()).toHtmlEscaped() +
                                   QStringLiteral("\">") + tr_text(Txt::OptionsNewVersionAvailable).toHtmlEscaped() + QStringLiteral("</a>"));
     } else {
@@ -283,5 +317,18 @@ void TFSoftOptions::Btn_OKClick()
     s.enable_update = CB_Update_->isChecked();
     s.enable_jump_field_tables = CB_Soft_Set_Jump_Table_->isChecked();
     s.Double_Click_Auto_Size = CB_DoubleClick_Auto_Size_->isChecked();
+    language_at_show_ = Language_In_Use;
     accept();
+}
+
+void TFSoftOptions::reject()
+{
+    if (Language_In_Use != language_at_show_) {
+        Language_In_Use = language_at_show_;
+        std::string language = language_at_show_;
+        Load_Language(state_.Lang_Table, language, state_.language_folders());
+        if (change_language_) change_language_(language);
+        else Set_Lang();
+    }
+    ConfiguratorWindow::reject();
 }

@@ -16,12 +16,14 @@ class QWidget;
 struct AppState;
 class Dialogs;
 class VersionChecker;
+struct VersionAnswer;
 
 // The software options: the interface language, internet use and the
 // periodic version check, a version check on demand, and the two behaviours
 // of the frame tables. OK stores the choices in the settings; the main window
-// then saves them and arms or disarms its update timer. Cancel changes no
-// setting, though a language picked here stays shown until the program ends.
+// then saves them and arms or disarms its update timer. Cancel, Escape and
+// the close box change no setting, and a language picked in this showing
+// gives way again to the one the program had.
 class TFSoftOptions final : public ConfiguratorWindow {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
     void Btn_NextClick(bool next);
     void Btn_Check_UpdateClick();
     void Btn_OKClick();
+    // Cancel: the language of the showing's start comes back.
+    void reject() override;
 
     int Show_Page = 1;
     QStringList SL_Languages;
@@ -54,8 +58,9 @@ private:
     void build_connection_tab(QWidget* tab);
     void build_settings_tab(QWidget* tab);
     void show_page_label(int page, int pages);
-    void show_check_result(bool newer);
+    void show_check_result(const VersionAnswer& answer);
     QString tr_text(Txt entry) const;
+    QString failure_text(const VersionAnswer& answer) const;
 
     AppState& state_;
     Dialogs& dialogs_;
@@ -82,6 +87,8 @@ private:
     QPushButton* Btn_Cancel_ = nullptr;
 
     bool page_built_ = false;
+    // The language the texts were in when the window was shown.
+    std::string language_at_show_;
     bool checking_ = false;
     // A check answered after the window was shown again belongs to an
     // earlier showing and is dropped.

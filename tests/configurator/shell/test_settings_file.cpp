@@ -166,3 +166,17 @@ TEST(SettingsFile, WriteFailureReportsTheSystemsWordsAndKeepsNothingHalfWritten)
 }
 
 } // namespace
+
+TEST(SettingsFile, RecentProjectsComeFirstOnceAndAtMostFive)
+{
+    ConfSettings settings;
+    for (const char* name : {"a", "b", "c", "B", "", "d", "e", "f"}) remember_project(settings, name);
+    EXPECT_EQ(settings.recent_projects, (std::vector<std::string>{"f", "e", "d", "B", "c"}));
+
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(Save_Setting(dir / "Orchestor.xml", settings, error)) << error;
+    ConfSettings read;
+    ASSERT_EQ(Load_Setting(dir / "Orchestor.xml", read).status, SettingsLoadStatus::Loaded);
+    EXPECT_EQ(read.recent_projects, settings.recent_projects);
+}

@@ -187,4 +187,31 @@ INSTANTIATE_TEST_SUITE_P(Replies, VersionReplyBody, testing::Values(
     BodyCase{"Empty", "", false, ""}),
     [](const testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
+// Why a check failed, for the user: the status of an error reply, a reply cut
+// short, or something that is no HTTP reply at all.
+TEST(VersionReply, SaysWhyItIsNoAnswer)
+{
+    using S = VersionReply::Status;
+    const auto status = [](std::string_view raw) { return read_version_reply(raw).status; };
+    EXPECT_EQ(status("HTTP/1.0 200 OK\r\n\r\nVER. 1.002"), S::Ok);
+    EXPECT_EQ(status("HTTP/1.0 404 Not Found\r\n\r\nVER. 9.999"), S::HttpError);
+    EXPECT_EQ(read_version_reply("HTTP/1.0 404 Not Found\r\n\r\n").http_status, 404);
+    EXPECT_EQ(read_version_reply("HTTP/1.0 301 Moved\r\n\r\n").http_status, 301);
+    EXPECT_EQ(status("HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\nVER. 1.002"), S::CutShort);
+    EXPECT_EQ(status("VER. 9.999"), S::NotHttp);
+    EXPECT_EQ(status("HTTP/1.0 2x0 OK\r\n\r\n"), S::NotHttp);
+    EXPECT_EQ(status(""), S::NotHttp);
+}
+
+TEST(VersionReply, AnAnswerThatIsNoVersionIsUnreadable)
+{
+    EXPECT_EQ(judge_version_reply(" ver. 1.001\r\n"), VersionVerdict::Newer);
+    EXPECT_EQ(judge_version_reply("VER. 1.000"), VersionVerdict::NotNewer);
+    EXPECT_EQ(judge_version_reply("VER. 0.000"), VersionVerdict::NotNewer);
+    EXPECT_EQ(judge_version_reply("VER. 0.999"), VersionVerdict::NotNewer);
+    EXPECT_EQ(judge_version_reply(""), VersionVerdict::Unreadable);
+    EXPECT_EQ(judge_version_reply("<html>moved</html>"), VersionVerdict::Unreadable);
+    EXPECT_EQ(judge_version_reply("VER. 10.01"), VersionVerdict::Unreadable);
+}
+
 } // namespace

@@ -1,10 +1,24 @@
 // The About box on the offscreen platform.
+#include "configurator/shell/app_state.h"
 #include "configurator/shell/ui/about_window.h"
 #include "support/ui/recording_dialogs.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+
+namespace {
+
+// The string table in `language` as the program loads it from the shipped files.
+AppState state_in(const std::string& language)
+{
+    AppState state;
+    std::string chosen = language;
+    Load_Language(state.Lang_Table, chosen, std::filesystem::path(ORCH_SOURCE_DIR) / "LANGUAGE");
+    return state;
+}
+
+} // namespace
 
 class TestAbout : public QObject {
     Q_OBJECT
@@ -14,6 +28,7 @@ private slots:
     void picture_and_address_open_home_page_data();
     void picture_and_address_open_home_page();
     void ok_closes();
+    void words_follow_the_language_codes_do_not();
 };
 
 void TestAbout::shows_product_codes_and_version_data()
@@ -36,7 +51,8 @@ void TestAbout::shows_product_codes_and_version()
     QFETCH(QString, label);
     QFETCH(QString, text);
     RecordingDialogs dialogs;
-    TFAbout about(dialogs, MakerSite{});
+    const AppState state = state_in("English");
+    TFAbout about(state, dialogs, MakerSite{});
     about.show();
     auto* l = about.findChild<QLabel*>(label);
     QVERIFY(l);
@@ -63,7 +79,8 @@ void TestAbout::picture_and_address_open_home_page()
     QFETCH(QString, base);
     RecordingDialogs dialogs;
     const MakerSite site = base.isEmpty() ? MakerSite{} : *MakerSite::parse(base.toStdString());
-    TFAbout about(dialogs, site);
+    const AppState state = state_in("English");
+    TFAbout about(state, dialogs, site);
     about.show();
     QTest::mouseClick(about.findChild<QLabel*>(control), Qt::LeftButton);
     const QString home = base.isEmpty() ? QString("http://www.vantrel.com") : base;
@@ -74,11 +91,37 @@ void TestAbout::picture_and_address_open_home_page()
 void TestAbout::ok_closes()
 {
     RecordingDialogs dialogs;
-    TFAbout about(dialogs, MakerSite{});
+    const AppState state = state_in("English");
+    TFAbout about(state, dialogs, MakerSite{});
     about.show();
     QTest::mouseClick(about.findChild<QPushButton*>("LbButton1"), Qt::LeftButton);
     QVERIFY(!about.isVisible());
     QVERIFY(dialogs.opened_urls.isEmpty());
+}
+
+void TestAbout::words_follow_the_language_codes_do_not()
+{
+    RecordingDialogs dialogs;
+    AppState state = state_in("Italiano");
+    TFAbout about(state, dialogs, MakerSite{});
+    about.set_workspace("/tmp/ws");
+    about.show();
+    const auto text = [&](const char* name) { return about.findChild<QLabel*>(name)->text(); };
+    QCOMPARE(about.windowTitle(), QString("Informazioni su..."));
+    QCOMPARE(text("Label6"), QString("Codice software : "));
+    QCOMPARE(text("Label3"), QString("Versione :"));
+    QCOMPARE(text("Label8"), QString("Codice documento :"));
+    QCOMPARE(text("Label2"), QString("Convertitore NMEA 2000 / Slave PROFIBUS"));
+    QCOMPARE(text("L_Workspace"), QString("Area di lavoro : /tmp/ws"));
+    QCOMPARE(text("Label9"), QString("SW40918"));
+    QCOMPARE(text("Label12"), QString("MN40918"));
+
+    // Back to English through Set_Lang, as a language change does.
+    std::string english = "English";
+    Load_Language(state.Lang_Table, english, std::filesystem::path(ORCH_SOURCE_DIR) / "LANGUAGE");
+    about.Set_Lang();
+    QCOMPARE(about.windowTitle(), QString("About..."));
+    QCOMPARE(text("L_Workspace"), QString("Workspace : /tmp/ws"));
 }
 
 QTEST_MAIN(TestAbout)

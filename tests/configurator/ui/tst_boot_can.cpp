@@ -1,4 +1,5 @@
 #include "configurator/shell/app_state.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/update/ui/boot_can_window.h"
 #include "configurator/shell/ui/window_style.h"
 #include "support/temp_dir.h"
@@ -243,7 +244,7 @@ private slots:
         QVERIFY(button->width() >= 180);
         QVERIFY2(button->geometry().right() < child<QPushButton>(w.get(), "Btn_Back")->x(), qPrintable(caption));
         QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
-        QCOMPARE(button->text() != caption, elided);
+        QCOMPARE(caption_without_mnemonic(button->text()) != caption, elided); // the access key's mark aside
         QCOMPARE(button->toolTip(), elided ? caption : QString());
     }
 

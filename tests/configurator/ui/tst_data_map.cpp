@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(m.input.modules[2].length, 42);
         QCOMPARE(m.output.modules.size(), std::size_t(1));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("PROFIBUS Data Map"));
-        QCOMPARE(f.window->findChild<QPushButton*>("Btn_Report")->text(), QStringLiteral("Report"));
+        QCOMPARE(f.window->findChild<QPushButton*>("Btn_Report")->text(), QStringLiteral("&Report")); // with its access key
         QCOMPARE(f.window->findChild<QPushButton*>("Btn_Close")->toolTip(), QStringLiteral("Close the PROFIBUS Data Map"));
         QVERIFY(!f.window->findChild<QLabel*>("L_Pgn_Status")->isVisible());
     }

@@ -1,12 +1,21 @@
 #include "configurator/editors/frame_list.h"
+#include "configurator/editors/ui/frame_window_size.h"
+#include "configurator/editors/ui/pgn_cell_hints.h"
 #include "configurator/editors/ui/table_widget_grid.h"
+#include "configurator/pgn/pgn_fixture.h"
 #include "configurator/editors/ui/tf_receive_nmea2000_frame.h"
 #include "configurator/editors/ui/tf_transmit_nmea2000_frame.h"
 #include "configurator/shell/app_state.h"
 #include "support/temp_dir.h"
 #include "support/ui/recording_dialogs.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kComment = "<!--SW_VERSION = 1.000-->";
+const QString kDiscard = QStringLiteral("Do you want to exit without saving changes?");
 const QString kRowsAfterRow2 =
     QStringLiteral("Rows after row 2 are not part of the list and will be discarded. Continue?");
 
@@ -88,7 +98,8 @@ private slots:
         QCOMPARE(sga->rowCount(), 30);
         QCOMPARE(sga->columnCount(), cols);
         QCOMPARE(f.grid().row_count(), 31);
-        QCOMPARE(f.window->width(), receive ? 848 : 780);
+        // At least as designed; wider where the screen lets every column show.
+        QVERIFY(f.window->width() >= std::min(receive ? 848 : 780, f.window->screen()->availableGeometry().width() - 16));
         QCOMPARE(f.window->windowTitle(), receive ? QStringLiteral("Receive NMEA 2000 Frames")
                                                   : QStringLiteral("Transmit NMEA 2000 Frames"));
         QCOMPARE(f.cell(0, 0), std::string("N\xC2\xB0"));
@@ -102,7 +113,8 @@ private slots:
                          : QStringLiteral("Insert the Priority of NMEA 2000 frame with Data Page (from 0 to 7)"));
         QVERIFY(sga->item(0, 0)->toolTip().isEmpty());
         QCOMPARE(sga->columnWidth(0), 65);
-        QCOMPARE(sga->columnWidth(cols - 1), receive ? 84 : 210);
+        QVERIFY(sga->columnWidth(cols - 1) >= (receive ? 84 : 210)); // the last column stretches
+        QVERIFY(sga->horizontalHeader()->stretchLastSection());
         QCOMPARE(sga->verticalHeader()->width(), 40);
         QCOMPARE(sga->rowHeight(5), 21);
         QCOMPARE(sga->horizontalHeader()->height(), 21);
@@ -111,7 +123,7 @@ private slots:
         QCOMPARE(f.cell(30, 0), std::string("30"));
         const auto* paste = f.window->findChild<QPushButton*>(QStringLiteral("Btn_PasteRow"));
         QCOMPARE(paste->geometry(), QRect(606, 6, 110, 28));
-        QCOMPARE(paste->text(), QStringLiteral("Paste Row"));
+        QCOMPARE(paste->text(), QStringLiteral("&Paste Row")); // with its access key
         QCOMPARE(paste->toolTip(), QStringLiteral("Paste the Copied Fields in the Selected Row"));
         QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(), f.window->windowTitle());
     }
@@ -186,11 +198,13 @@ private slots:
         f.window->show();
         QCOMPARE(f.cell(2, 1), std::string(" 7"));
         QCOMPARE(f.cell(2, 4), std::string("x8"));
-        // Cancel after editing closes at once; the next showing shows the file again.
+        // Cancel after editing asks; Yes closes, and the next showing shows the file again.
         f.grid().set_cell(1, 2, "edited");
+        f.dialogs.answers = {true};
         f.click("Btn_Cancel");
-        QVERIFY(f.dialogs.shown.empty());
+        QCOMPARE(f.dialogs.questions(), QStringList{kDiscard});
         QVERIFY(!f.window->isVisible());
+        f.dialogs.clear();
         f.window->show();
         QCOMPARE(f.cell(1, 2), std::string("x2"));
 
@@ -482,6 +496,14 @@ private slots:
         QVERIFY(fs::is_directory(f.file()));
     }
 
+    void discardAsks_data();
+    void discardAsks();
+    void deleteCopyAndPasteKeys();
+    void pasteRefusesTheExcessByName();
+    void singleFrameCellsAreGreyedAndMarked();
+    void openingSizeFitsTheScreen();
+    void adviceIsReadableAndSummed();
+
     void hostileFilesOpenWithinThirtyRows()
     {
         Fixture f(true);
@@ -512,6 +534,218 @@ private slots:
         QCOMPARE(g.cell(1, 1), std::string(""));
     }
 };
+
+// Cancel, Escape and the close box ask before changes are dropped; nothing
+// changed, nothing asked.
+void TstFrameWindows::discardAsks_data()
+{
+    QTest::addColumn<bool>("receive");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("nothing changed, Cancel") << true << "" << "cancel" << false;
+    QTest::newRow("cell, Cancel, No") << true << "cell" << "cancel" << false;
+    QTest::newRow("cell, Cancel, Yes") << false << "cell" << "cancel" << true;
+    QTest::newRow("deleted row, Escape, No") << false << "delete" << "escape" << false;
+    QTest::newRow("tick, close box, Yes") << true << "tick" << "close" << true;
+    QTest::newRow("typed back as it was, Escape") << true << "same" << "escape" << false;
+}
+
+void TstFrameWindows::discardAsks()
+{
+    QFETCH(bool, receive);
+    QFETCH(QString, change);
+    QFETCH(QString, leave);
+    QFETCH(bool, yes);
+    Fixture f(receive);
+    FrameList stored(receive ? receive_schema() : transmit_schema());
+    stored.set_cell(1, 1, receive ? "127250" : "3");
+    stored.set_cell(1, 2, "1");
+    spit(f.file(), frame_list_bytes(stored));
+    const std::string before = slurp(f.file());
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    if (change == "cell") f.grid().set_cell(1, 2, "2");
+    if (change == "same") {
+        f.grid().set_cell(1, 2, "2");
+        f.grid().set_cell(1, 2, "1");
+    }
+    if (change == "delete") {
+        f.dialogs.answers = {true};
+        f.grid().set_current(1, 1);
+        f.click("Btn_DelRow");
+        f.dialogs.clear();
+    }
+    if (change == "tick") f.grid().toggle_check(1, receive ? 3 : 4);
+    const bool changed = !change.isEmpty() && change != "same";
+    f.dialogs.answers = {yes};
+    if (leave == "cancel") f.click("Btn_Cancel");
+    if (leave == "escape") QTest::keyClick(f.window.get(), Qt::Key_Escape);
+    if (leave == "close") f.window->close();
+    QCOMPARE(f.dialogs.questions(), changed ? QStringList{kDiscard} : QStringList{});
+    QCOMPARE(f.window->isVisible(), changed && !yes);
+    QCOMPARE(slurp(f.file()), before);
+}
+
+// Delete empties the selected cells; Ctrl+C puts them on the clipboard as
+// tab-separated text; Ctrl+V pastes such text, here three rows as a
+// spreadsheet gives them, at the current cell.
+void TstFrameWindows::deleteCopyAndPasteKeys()
+{
+    Fixture f(true);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.fill_valid(1, "one");
+    f.fill_valid(2, "two");
+    QTableWidget* sga = f.sga();
+    sga->setFocus();
+    sga->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true); // rows 1-2, PGN and Source
+    QTest::keyClick(sga, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("129029\t0\n129029\t0\n"));
+    QTest::keyClick(sga, Qt::Key_Delete);
+    QCOMPARE(f.cell(1, 1), std::string(""));
+    QCOMPARE(f.cell(2, 2), std::string(""));
+    QCOMPARE(f.cell(1, 10), std::string("one")); // outside the selection
+
+    QApplication::clipboard()->setText(QStringLiteral("127250\t1\tY\r\n"
+                                                      "129025\t2\t\tY\r\n"
+                                                      "\"130306\"\t3\r\n"));
+    sga->clearSelection();
+    f.grid().set_current(4, 1);
+    QTest::keyClick(sga, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(f.dialogs.shown.empty());
+    QCOMPARE(f.cell(4, 1), std::string("127250"));
+    QCOMPARE(f.cell(4, 3), std::string("Y"));
+    QCOMPARE(f.cell(5, 4), std::string("Y"));
+    QCOMPARE(f.cell(6, 1), std::string("130306"));
+    QCOMPARE(f.cell(6, 2), std::string("3"));
+}
+
+// What does not fit, or is text where a number belongs, is refused by name;
+// the rest is pasted and nothing already in the list is lost.
+void TstFrameWindows::pasteRefusesTheExcessByName()
+{
+    Fixture f(false);
+    f.window->show();
+    f.fill_valid(29, "keep");
+    f.grid().set_current(29, 6);
+    // Columns On Timer, Time(ms), Mnemonic, then two too many; three rows from row 29.
+    f.window->paste_text(QStringLiteral("Y\tfast\tm29\tx\ty\nN\t100\tm30\n\t\tm31\n"));
+    QCOMPARE(f.dialogs.errors().size(), 1);
+    const QString said = f.dialogs.errors()[0];
+    QVERIFY2(said.startsWith(QStringLiteral("Not pasted:")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("2 column(s) beyond the last column")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("1 row(s) beyond row 30")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("row 29, Time(ms): \"fast\" is not a number")), qPrintable(said));
+    QCOMPARE(f.cell(29, 6), std::string("Y"));
+    QCOMPARE(f.cell(29, 8), std::string("m29"));
+    QCOMPARE(f.cell(29, 1), std::string("3")); // left of the paste: untouched
+    QCOMPARE(f.cell(30, 7), std::string("100"));
+    QCOMPARE(f.cell(30, 8), std::string("m30"));
+}
+
+// Start Byte and Num Bytes are greyed and closed to typing while neither
+// Fast Packet nor Transport Protocol is ticked; a value standing there is
+// marked as ignored, and the file keeps it.
+void TstFrameWindows::singleFrameCellsAreGreyedAndMarked()
+{
+    Fixture f(true);
+    FrameList stored(receive_schema());
+    stored.set_cell(1, 1, "130306");
+    stored.set_cell(1, 2, "1");
+    stored.set_cell(1, 5, "4");
+    stored.set_cell(1, 6, "8");
+    spit(f.file(), frame_list_bytes(stored));
+    f.window->show();
+    QTableWidgetItem* start = f.sga()->item(0, 4);
+    QTableWidgetItem* count = f.sga()->item(0, 5);
+    QVERIFY(!(start->flags() & Qt::ItemIsEditable));
+    QVERIFY(!(f.sga()->item(10, 5)->flags() & Qt::ItemIsEditable)); // an empty row too
+    QCOMPARE(start->background().color(), QColor(0xE4, 0xE4, 0xE4));
+    QVERIFY(start->data(kAdviceRole).toBool());
+    QVERIFY(count->data(kAdviceRole).toBool());
+    QVERIFY2(count->toolTip().contains(QStringLiteral("ignored for a single-frame PGN: tick Fast Packet or Transport Protocol")),
+             qPrintable(count->toolTip()));
+    QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("L_Advice"))->text().contains(QStringLiteral("1 advice")), true);
+
+    f.grid().toggle_check(1, 4); // Fast Packet: the cells count again
+    QVERIFY(start->flags() & Qt::ItemIsEditable);
+    QCOMPARE(start->background().color(), QColor(0xFF, 0xFF, 0xA8));
+    QVERIFY(!start->data(kAdviceRole).toBool());
+    f.grid().toggle_check(1, 4);
+    f.click("Btn_OK");
+    QVERIFY(slurp(f.file()).find("StartByte=\"4\" NumBytes=\"8\"") != std::string::npos);
+}
+
+// 1366 x 768 less a panel: every column of either list in either language
+// fits; a smaller screen keeps the window on it.
+void TstFrameWindows::openingSizeFitsTheScreen()
+{
+    const QSize laptop(1366, 740);
+    QCOMPARE(frame_window_size({848, 337}, {940, 790}, laptop), QSize(940, 676));
+    QCOMPARE(frame_window_size({848, 337}, {800, 300}, laptop), QSize(848, 337));
+    QCOMPARE(frame_window_size({848, 337}, {940, 790}, QSize(800, 600)), QSize(784, 536));
+
+    for (const bool receive : {true, false}) {
+        Fixture f(receive);
+        std::string italian = "Italiano";
+        Load_Language(f.state.Lang_Table, italian, fs::path(ORCH_SOURCE_DIR) / "LANGUAGE");
+        f.window->Set_Lang();
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QTableWidget* sga = f.sga();
+        int columns = 0;
+        for (int c = 0; c < sga->columnCount(); ++c) columns += sga->columnWidth(c);
+        const QRect room = f.window->screen()->availableGeometry();
+        if (columns + 80 < room.width() - 16) {
+            // Wide enough: no horizontal scroll bar, the last column reaches the edge.
+            QVERIFY(!sga->horizontalScrollBar()->isVisible());
+        }
+        // The size the user gives stays for the next showing.
+        f.window->resize(700, 420);
+        f.window->hide();
+        f.window->show();
+        QCOMPARE(f.window->size(), QSize(700, 420));
+    }
+}
+
+// The advice mark never hides the PGN; a long advice wraps at about 480
+// pixels; the summary line names the rows and leads to them.
+void TstFrameWindows::adviceIsReadableAndSummed()
+{
+    Fixture f(true);
+    f.state.Pgn_Database = parse_pgn_database(kSmallCanboat, "test");
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    for (int r : {2, 5}) {
+        f.grid().set_cell(r, 1, "129029");
+        f.grid().set_cell(r, 2, std::to_string(r));
+    }
+    for (int r : {1, 3, 4}) f.fill_valid(r, "");
+    f.grid().set_cell(1, 1, "127250");
+    f.grid().set_cell(3, 1, "127250");
+    f.grid().set_cell(4, 1, "127250");
+    f.grid().set_cell(3, 2, "3");
+    f.grid().set_cell(4, 2, "4");
+    QTableWidget* sga = f.sga();
+    QTableWidgetItem* marked = sga->item(1, 0);
+    QVERIFY(marked->data(kAdviceRole).toBool());
+    // Room for the mark and the whole number beside it.
+    const int icon = sga->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, sga);
+    QVERIFY2(sga->columnWidth(0) >= icon + sga->fontMetrics().horizontalAdvance(QStringLiteral("129029")),
+             qPrintable(QString::number(sga->columnWidth(0))));
+    const QFontMetrics hint_font(QToolTip::font());
+    for (const QString& line : marked->toolTip().split(QLatin1Char('\n')))
+        QVERIFY2(hint_font.horizontalAdvance(line) <= 480, qPrintable(line));
+    QVERIFY(marked->toolTip().split(QLatin1Char('\n')).size() > 2);
+
+    auto* summary = f.window->findChild<QLabel*>(QStringLiteral("L_Advice"));
+    QVERIFY(summary->isVisible());
+    QCOMPARE(summary->text(), QStringLiteral("2 advice: rows <a href=\"2\">2</a>, <a href=\"5\">5</a>"));
+    emit summary->linkActivated(QStringLiteral("5"));
+    QCOMPARE(f.grid().current_row(), 5);
+    QCOMPARE(f.grid().current_col(), 1);
+}
 
 QTEST_MAIN(TstFrameWindows)
 #include "tst_frame_windows.moc"

@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QtTest>
 
 #include <filesystem>
@@ -39,6 +40,7 @@ private slots:
         dir = std::make_unique<TempDir>();
         fs::create_directory(project() / "bin");
         state = AppState{};
+        state.Lang_Table.Default_Lang_Table();
         state.Proj_Path = project();
         state.Set_Files();
         dialogs = RecordingDialogs{};
@@ -52,6 +54,27 @@ private slots:
         const std::string bytes = slurp(project() / "bin" / "bank.bin");
         QCOMPARE(bytes.size(), std::size_t(4096));
         QCOMPARE(bytes.substr(0, 4), std::string("\x03\x05\xF8\x01", 4));
+    }
+
+    // Compile alone writes bin/bank.bin and says where, with the SHA-256 of
+    // the bytes on disk; a failure says why and writes nothing.
+    void compile_says_where_and_its_checksum()
+    {
+        spit(project() / "Receive_NMEA_2000_Frames.xml", kOneReceiveRow);
+        Compile_Only(nullptr, state, dialogs);
+        QCOMPARE(dialogs.shown.size(), std::size_t(1));
+        QCOMPARE(dialogs.shown[0].kind, RecordingDialogs::Shown::Information);
+        const fs::path bank = project() / "bin" / "bank.bin";
+        const QByteArray sum = QCryptographicHash::hash(QByteArray::fromStdString(slurp(bank)), QCryptographicHash::Sha256);
+        QCOMPARE(dialogs.shown[0].text, "The configuration image was written to \"" + qpath(bank) + "\".\nSHA-256: " +
+                                            QString::fromLatin1(sum.toHex()));
+
+        dialogs.clear();
+        fs::remove(bank);
+        spit(project() / "Receive_NMEA_2000_Frames.xml", "<R><row PGN=\"x\"");
+        Compile_Only(nullptr, state, dialogs);
+        QCOMPARE(dialogs.errors().size(), 1);
+        QVERIFY(!fs::exists(bank));
     }
 
     void update_stops_on_an_error_data()
@@ -126,7 +149,8 @@ private slots:
         Create_GSD(nullptr, state, dialogs);
         QCOMPARE(dialogs.shown.size(), std::size_t(1));
         QCOMPARE(dialogs.shown.front().kind, RecordingDialogs::Shown::SaveFile);
-        QCOMPARE(dialogs.last_save_folder, qpath(project()));
+        // The project's own name offered, in its folder.
+        QCOMPARE(dialogs.last_save_folder, qpath(project() / (project().filename().string() + ".gsd")));
         QCOMPARE(dialogs.last_save_filter, QStringLiteral("Generic Station Description (*.gsd)"));
         for (const auto& entry : fs::directory_iterator(project()))
             QVERIFY2(entry.path().extension() != ".gsd", entry.path().c_str());
@@ -151,6 +175,10 @@ private slots:
         Create_GSD(nullptr, state, dialogs);
         QCOMPARE(dialogs.errors(), QStringList{});
         QVERIFY(dialogs.questions().isEmpty());
+        // Confirmed with the path written.
+        QCOMPARE(dialogs.shown.back().kind, RecordingDialogs::Shown::Information);
+        QCOMPARE(dialogs.shown.back().text,
+                 "The GSD file was written to \"" + qpath(project() / written.toStdString()) + "\".");
         const std::string text = slurp(project() / written.toStdString());
         QVERIFY(text.find("Max_Input_Len=8\r\n") != std::string::npos);
     }

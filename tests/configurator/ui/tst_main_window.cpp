@@ -1,4 +1,5 @@
 #include "configurator/shell/settings_file.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/main_window.h"
 #include "configurator/shell/ui/new_project_window.h"
 #include "configurator/shell/ui/open_conf_window.h"
@@ -149,6 +150,7 @@ private slots:
              "Update the actual Firmware and/or Configuration in the device"},
             {"Btn_Data_Map", {258, 288, 170, 36}, true, "Data Map",
              "Show where each value of the configuration lies in the PROFIBUS data"},
+            {"Btn_Compile", {258, 332, 170, 36}, true, "Compile", "Write the configuration image bin/bank.bin of the project"},
             {"Shape1", {10, 383, 674, 1}, true, "", ""},
             {"L_Vantrel", {565, 348, 0, 0}, true, "www.vantrel.com", ""},
         };
@@ -170,7 +172,8 @@ private slots:
         if (geometry.width() > 0) QCOMPARE(control->size(), geometry.size());
         QCOMPARE(control->isVisible(), visible);
         if (auto* l = qobject_cast<QLabel*>(control); l && !text.isEmpty()) QCOMPARE(l->text(), text);
-        if (auto* b = qobject_cast<QAbstractButton*>(control); b && !text.isEmpty()) QCOMPARE(b->text(), text);
+        if (auto* b = qobject_cast<QAbstractButton*>(control); b && !text.isEmpty())
+            QCOMPARE(caption_without_mnemonic(b->text()), text);
         QCOMPARE(control->toolTip(), hint);
     }
 
@@ -346,6 +349,8 @@ private slots:
         click("Btn_Open");
         QVERIFY(fs::is_directory(state->Proj_Path));
         QCOMPARE(state->Proj_Path, *dir / "PROJECTS" / latin1);
+        // The Open window offers it among the recent projects from now on.
+        QCOMPARE(state->Conf_Settings.recent_projects.front(), latin1);
     }
 
     void change_language_refreshes_every_window()
@@ -353,7 +358,7 @@ private slots:
         start();
         state->Lang_Table.apply_lines({"STR12 = Nuova", "STR9 = Nessuna", "STR100 = Crea", "STR200 = Apri"});
         window->Change_Language();
-        QCOMPARE(child<QPushButton>(window.get(), "Btn_New")->text(), QStringLiteral("Nuova"));
+        QCOMPARE(caption_without_mnemonic(child<QPushButton>(window.get(), "Btn_New")->text()), QStringLiteral("Nuova"));
         QCOMPARE(label("L_Name_Conf"), QStringLiteral("Nessuna"));
         QCOMPARE(window->windows().FNew_Project->windowTitle(), QStringLiteral("Crea"));
         QCOMPARE(window->windows().FOpenConf->windowTitle(), QStringLiteral("Apri"));
@@ -418,7 +423,7 @@ private slots:
         window->Change_Language();
         QCOMPARE(par_gen.set_lang_calls, 1);
         QCOMPARE(boot.set_lang_calls, 1);
-        QCOMPARE(about.set_lang_calls, 0); // the About box has no translated texts
+        QCOMPARE(about.set_lang_calls, 1); // the About box follows the language too
         window->set_windows({});
     }
 

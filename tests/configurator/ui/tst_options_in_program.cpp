@@ -2,6 +2,7 @@
 // window: the shipped languages, the settings file and the update timer.
 #include "configurator/shell/settings_file.h"
 #include "configurator/shell/ui/about_window.h"
+#include "configurator/shell/ui/captions.h"
 #include "configurator/shell/ui/main_window.h"
 #include "configurator/shell/ui/soft_options_window.h"
 #include "configurator/shell/ui/version_checker.h"
@@ -37,7 +38,7 @@ struct Program {
         if (!settings.empty()) spit(dir / "Orchestor.xml", settings);
         main = std::make_unique<TFOrchestoreFirmWare>(state, dir.path(), dialogs, &no_check);
         ProgramWindows windows;
-        windows.FAbout = new TFAbout(dialogs, MakerSite{}, main.get());
+        windows.FAbout = new TFAbout(state, dialogs, MakerSite{}, main.get());
         options = new TFSoftOptions(state, dialogs, no_check, MakerSite{}, [this](const std::string& language) { main->Change_Language(language); },
                                     main.get());
         windows.FSoftOptions = options;
@@ -99,7 +100,7 @@ class TestOptionsInProgram : public QObject {
 private slots:
     void ok_saves_switches_and_sets_timer_data();
     void ok_saves_switches_and_sets_timer();
-    void picked_language_reaches_main_window_and_only_ok_stores_it();
+    void cancel_takes_the_language_back_ok_keeps_it_for_the_next_start();
     void main_window_starts_in_stored_language();
 };
 
@@ -135,7 +136,7 @@ void TestOptionsInProgram::ok_saves_switches_and_sets_timer()
     QCOMPARE(saved.enable_update, update);
 }
 
-void TestOptionsInProgram::picked_language_reaches_main_window_and_only_ok_stores_it()
+void TestOptionsInProgram::cancel_takes_the_language_back_ok_keeps_it_for_the_next_start()
 {
     Program program;
     auto pick_italian = [&] {
@@ -147,14 +148,17 @@ void TestOptionsInProgram::picked_language_reaches_main_window_and_only_ok_store
     program.use_options([&] {
         pick_italian();
         // Every window follows at once, this one included.
-        QCOMPARE(program.in_options<QAbstractButton>("Btn_OK")->text(), QString("OK"));
-        QCOMPARE(program.in_options<QAbstractButton>("Btn_Cancel")->text(), QString("Annulla"));
+        QCOMPARE(caption_without_mnemonic(program.in_options<QAbstractButton>("Btn_OK")->text()), QString("OK"));
+        QCOMPARE(caption_without_mnemonic(program.in_options<QAbstractButton>("Btn_Cancel")->text()), QString("Annulla"));
+        QCOMPARE(caption_without_mnemonic(program.in_main<QAbstractButton>("Btn_New")->text()), QString("Nuova configurazione"));
+        QCOMPARE(program.in_main<QLabel>("L_Begin")->text(), QString("Inizio"));
         program.in_options<QAbstractButton>("Btn_Cancel")->click();
     });
     QVERIFY(!program.options_missed);
-    QCOMPARE(program.in_main<QAbstractButton>("Btn_New")->text(), QString("Nuova configurazione"));
-    QCOMPARE(program.in_main<QLabel>("L_Begin")->text(), QString("Inizio"));
-    QCOMPARE(program.in_main<QLabel>("L_Name_Conf")->text(), QString("Nessuna configurazione aperta "));
+    // Cancel: the whole program is back in English, and nothing was stored.
+    QCOMPARE(caption_without_mnemonic(program.in_main<QAbstractButton>("Btn_New")->text()), QString("New Configuration"));
+    QCOMPARE(program.in_main<QLabel>("L_Name_Conf")->text(), QString("None Configuration Opened "));
+    QCOMPARE(program.main->windowTitle(), QString("Vantrel - Configurator SW40918 - NMEA 2000 / PROFIBUS Slave "));
     QCOMPARE(program.state.Conf_Settings.language, std::string("English"));
     QVERIFY(!fs::exists(program.dir / "Orchestor.xml"));
 
@@ -164,13 +168,22 @@ void TestOptionsInProgram::picked_language_reaches_main_window_and_only_ok_store
     });
     QVERIFY(!program.options_missed);
     QCOMPARE(program.saved().language, std::string("Italiano"));
+    QCOMPARE(program.in_main<QLabel>("L_Begin")->text(), QString("Inizio"));
+
+    // The next start, on the same workspace, is in Italian.
+    AppState again;
+    RecordingDialogs dialogs;
+    NoVersionChecker no_check;
+    TFOrchestoreFirmWare restarted(again, program.dir.path(), dialogs, &no_check);
+    QCOMPARE(restarted.findChild<QLabel*>("L_Begin")->text(), QString("Inizio"));
 }
 
 void TestOptionsInProgram::main_window_starts_in_stored_language()
 {
     Program program("<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
-    QCOMPARE(program.main->windowTitle(), QString::fromLatin1(AppState::Win_Title));
-    QCOMPARE(program.in_main<QAbstractButton>("Btn_Open")->text(), QString("Apri configurazione"));
+    QCOMPARE(program.main->windowTitle(), QString("Vantrel - Configuratore SW40918 - NMEA 2000 / Slave PROFIBUS "));
+    QCOMPARE(program.in_main<QLabel>("L_SW_Desc")->text(), QString("Convertitore NMEA 2000 / Slave PROFIBUS"));
+    QCOMPARE(caption_without_mnemonic(program.in_main<QAbstractButton>("Btn_Open")->text()), QString("Apri configurazione"));
     QCOMPARE(program.in_main<QLabel>("L_Step_1")->text(), QString("Passo 1"));
     QCOMPARE(program.options->windowTitle(), QString("Opzioni software"));
 }

@@ -54,10 +54,11 @@ private slots:
         f.set(3, 2, "1");
         QCOMPARE(f.item(1, 1)->toolTip(), QStringLiteral("127250 Vessel Heading \u2014 single frame, 8 bytes"));
         QCOMPARE(f.item(2, 1)->toolTip(), QStringLiteral("1234 not in the PGN database"));
-        QCOMPARE(f.item(3, 1)->toolTip(),
+        // Hints wrap at a readable width: compared word for word.
+        QCOMPARE(f.item(3, 1)->toolTip().simplified(),
                  QStringLiteral("65280 \u2014 2 definitions:\n"
                                 "65280 Manufacturer Proprietary single-frame \u2014 single frame, 8 bytes\n"
-                                "65280 Furuno: Heave \u2014 single frame, 8 bytes"));
+                                "65280 Furuno: Heave \u2014 single frame, 8 bytes").simplified());
         QCOMPARE(f.item(1, 2)->toolTip(), QString()); // other cells keep an empty hint
         QVERIFY(!f.marked(1, 1));
     }
@@ -69,8 +70,9 @@ private slots:
         f.set(1, 2, "3");
         QVERIFY(f.marked(1, 1));
         QVERIFY(!f.item(1, 1)->data(Qt::DecorationRole).value<QIcon>().isNull());
-        QVERIFY(f.item(1, 1)->toolTip().startsWith(QStringLiteral("129029 GNSS Position Data \u2014 fast packet, variable length\n"
-                                                                 "advice: row 1: 129029 GNSS Position Data is a fast-packet PGN")));
+        QVERIFY(f.item(1, 1)->toolTip().simplified().startsWith(
+            QStringLiteral("129029 GNSS Position Data \u2014 fast packet, variable length "
+                           "advice: row 1: 129029 GNSS Position Data is a fast-packet PGN")));
         // Ticking Fast Packet takes the advice away.
         f.window->grid().toggle_check(1, 4);
         f.set(1, 5, "0");
@@ -85,7 +87,7 @@ private slots:
         f.set(2, 5, "20");
         f.set(2, 6, "9");
         QVERIFY(f.marked(2, 6));
-        QVERIFY(f.item(2, 6)->toolTip().contains(QStringLiteral("past the 28-byte length")));
+        QVERIFY(f.item(2, 6)->toolTip().simplified().contains(QStringLiteral("past the 28-byte length")));
 
         // OK still saves: advice is no check.
         f.window->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
@@ -105,10 +107,10 @@ private slots:
         f.set(3, 2, "127250");
         f.set(3, 3, "0");
         QVERIFY(f.marked(1, 2));
-        QVERIFY(f.item(1, 2)->toolTip().contains(QStringLiteral("sends its 8 bytes as one frame")));
+        QVERIFY(f.item(1, 2)->toolTip().simplified().contains(QStringLiteral("sends its 8 bytes as one frame")));
         QVERIFY(!f.marked(2, 2));
         QVERIFY(f.marked(3, 2));
-        QVERIFY(f.item(3, 2)->toolTip().contains(QStringLiteral("with source address 0 is already in row 2")));
+        QVERIFY(f.item(3, 2)->toolTip().simplified().contains(QStringLiteral("with source address 0 is already in row 2")));
     }
 
     void withoutDatabaseNoHintsAndNoMarks()

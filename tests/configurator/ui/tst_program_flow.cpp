@@ -154,7 +154,10 @@ private slots:
         dialogs->save_answers.push_back(QString::fromStdString(gsd.string()));
         click_step("Btn_PROFIBUS_GSD");
         QVERIFY2(fs::exists(dir->path() / "harbour.gsd"), qPrintable(dialogs->errors().join('\n')));
-        QCOMPARE(dialogs->last_save_folder, QString::fromStdString(project.string()));
+        // The dialog offered Harbour.gsd in the project folder; the path written is confirmed.
+        QCOMPARE(dialogs->last_save_folder, QString::fromStdString((project / "Harbour.gsd").string()));
+        QCOMPARE(dialogs->shown.back().text,
+                 "The GSD file was written to \"" + QString::fromStdString((dir->path() / "harbour.gsd").string()) + "\".");
 
         click_step("Btn_CreateBin", [](QDialog* update_window) { update_window->reject(); });
         const std::string image = slurp(project / "bin" / "bank.bin");

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(create.size(), QSize(331, 162));
         QCOMPARE(create.windowTitle(), QString::fromStdString(state->text(100)));
         TFOpenConf open(*state);
-        QCOMPARE(open.size(), QSize(377, 351));
+        QCOMPARE(open.size(), QSize(377, 351 + 118)); // the recent projects below the list
         QCOMPARE(open.windowTitle(), QString::fromStdString(state->text(200)));
     }
 
@@ -220,6 +220,26 @@ private slots:
         QCOMPARE(open.Name_Conf, QStringLiteral("Two"));
         QTest::mouseClick(child<QPushButton>(&open, "Btn_OK"), Qt::LeftButton);
         QCOMPARE(open.result(), int(QDialog::Accepted));
+    }
+
+    // The projects opened lately that still exist, the last first; a click
+    // chooses one, a double click opens it.
+    void recent_projects_are_offered()
+    {
+        for (const char* name : {"One", "Two", "Three"}) fs::create_directories(state->Path_Projects / name);
+        state->Conf_Settings.recent_projects = {"three", "gone", "One"};
+        TFOpenConf open(*state);
+        open.show();
+        auto* recent = child<QListWidget>(&open, "LB_Recent");
+        QCOMPARE(recent->count(), 2);
+        QCOMPARE(recent->item(0)->text(), QStringLiteral("Three")); // as the folder is spelt
+        QCOMPARE(recent->item(1)->text(), QStringLiteral("One"));
+        recent->setCurrentRow(1);
+        QCOMPARE(open.Name_Conf, QStringLiteral("One"));
+        QCOMPARE(child<QListWidget>(&open, "ListBox1")->currentItem()->text(), QStringLiteral("One"));
+        emit recent->itemDoubleClicked(recent->item(0));
+        QCOMPARE(open.result(), int(QDialog::Accepted));
+        QCOMPARE(open.Name_Conf, QStringLiteral("Three"));
     }
 
     void open_list_follows_a_resize()

@@ -79,7 +79,8 @@ private slots:
     void page_buttons_move_between_pages();
     void read_only_and_odd_entries_are_not_offered();
     void flag_pictures_fall_back_to_default_then_none();
-    void picked_language_shows_at_once_and_cancel_keeps_setting();
+    void picked_language_shows_at_once_and_cancel_undoes_it();
+    void escape_undoes_the_language_too();
     void declined_language_changes_nothing();
     void ok_stores_picked_language();
     void switches_follow_settings_and_enabling_rule_data();
@@ -87,6 +88,7 @@ private slots:
     void cancel_changes_no_switch();
     void check_update_shows_link_or_no_update_data();
     void check_update_shows_link_or_no_update();
+    void silent_or_absent_server_is_said_as_failed();
     void answer_from_an_earlier_showing_is_dropped();
 };
 
@@ -187,7 +189,7 @@ void TestSoftOptions::flag_pictures_fall_back_to_default_then_none()
     QVERIFY(italiano->isVisible());
 }
 
-void TestSoftOptions::picked_language_shows_at_once_and_cancel_keeps_setting()
+void TestSoftOptions::picked_language_shows_at_once_and_cancel_undoes_it()
 {
     Rig rig;
     rig.add_language("Italiano", "\xEF\xBB\xBF" "STR0300 = Opzioni Software\r\nSTR0304 = Lingua selezionata: ¶\r\nSTR0012 = Nuova Configurazione\r\n");
@@ -204,10 +206,13 @@ void TestSoftOptions::picked_language_shows_at_once_and_cancel_keeps_setting()
     QCOMPARE(rig.state.text(12), std::string("Nuova Configurazione"));
     QCOMPARE(rig.state.Conf_Settings.language, std::string("English"));
 
+    // Cancel: the program is back in the language it had.
     QTest::mouseClick(rig.get<QPushButton>("Btn_Cancel"), Qt::LeftButton);
     QCOMPARE(rig.window->result(), int(QDialog::Rejected));
     QCOMPARE(rig.state.Conf_Settings.language, std::string("English"));
-    QCOMPARE(rig.state.text(12), std::string("Nuova Configurazione"));
+    QCOMPARE(rig.state.text(12), std::string("New Configuration"));
+    QCOMPARE(rig.language_changes, 2);
+    QCOMPARE(rig.window->windowTitle(), QString("Software Options"));
 
     // The next showing starts again from the stored setting.
     rig.window->show();
@@ -219,6 +224,23 @@ void TestSoftOptions::picked_language_shows_at_once_and_cancel_keeps_setting()
     rig.dialogs.clear();
     QTest::mouseClick(rig.get<QLabel>("I_L2"), Qt::LeftButton);
     QVERIFY(rig.dialogs.questions().value(0).contains("from English to Italiano"));
+}
+
+void TestSoftOptions::escape_undoes_the_language_too()
+{
+    Rig rig;
+    rig.add_language("Italiano", "STR0012 = Nuova Configurazione\r\n");
+    rig.window->show();
+    rig.dialogs.answers = {true};
+    QTest::mouseClick(rig.get<QLabel>("L_L1"), Qt::LeftButton);
+    QCOMPARE(rig.state.text(12), std::string("Nuova Configurazione"));
+    QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+    QVERIFY(!rig.window->isVisible());
+    QCOMPARE(rig.state.text(12), std::string("New Configuration"));
+    // Nothing picked, nothing to undo.
+    rig.window->show();
+    QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+    QCOMPARE(rig.language_changes, 2);
 }
 
 void TestSoftOptions::declined_language_changes_nothing()
@@ -256,7 +278,8 @@ void TestSoftOptions::switches_follow_settings_and_enabling_rule_data()
     QTest::addColumn<bool>("check_enabled");
 
     QTest::newRow("both on") << true << true << true << true;
-    QTest::newRow("internet only") << true << false << true << false;
+    // A check on demand needs only the connection.
+    QTest::newRow("internet only") << true << false << true << true;
     // The disabled box keeps its tick, and OK stores it.
     QTest::newRow("update ticked, internet off") << false << true << false << false;
     QTest::newRow("both off") << false << false << false << false;
@@ -315,15 +338,24 @@ void TestSoftOptions::check_update_shows_link_or_no_update_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("newer");
-    QTest::newRow("newer") << QByteArray("HTTP/1.0 200 OK\r\n\r\nVER. 1.002") << true;
-    QTest::newRow("same") << QByteArray("HTTP/1.0 200 OK\r\n\r\nVER. 1.000") << false;
-    QTest::newRow("server error") << QByteArray("HTTP/1.0 503 Busy\r\n\r\n") << false;
+    QTest::addColumn<QString>("said");
+    QTest::newRow("newer") << QByteArray("HTTP/1.0 200 OK\r\n\r\nVER. 1.002") << true << "";
+    QTest::newRow("same") << QByteArray("HTTP/1.0 200 OK\r\n\r\nVER. 1.000") << false << "No Update Available";
+    QTest::newRow("not found") << QByteArray("HTTP/1.0 404 Not Found\r\n\r\nVER. 9.999") << false
+                               << "The check could not be made: the server answered HTTP 404";
+    QTest::newRow("server error") << QByteArray("HTTP/1.0 503 Busy\r\n\r\n") << false
+                                  << "The check could not be made: the server answered HTTP 503";
+    QTest::newRow("a web page") << QByteArray("HTTP/1.0 200 OK\r\n\r\n<html>moved</html>") << false
+                                << "The check could not be made: the server's answer could not be read";
+    QTest::newRow("closed without a byte") << QByteArray() << false
+                                           << "The check could not be made: no answer from the server";
 }
 
 void TestSoftOptions::check_update_shows_link_or_no_update()
 {
     QFETCH(QByteArray, reply);
     QFETCH(bool, newer);
+    QFETCH(QString, said);
     HttpTestServer server;
     server.reply = reply;
     const MakerSite site = *MakerSite::parse(server.base_url());
@@ -346,13 +378,37 @@ void TestSoftOptions::check_update_shows_link_or_no_update()
         emit link->linkActivated(download);
         QCOMPARE(rig.dialogs.opened_urls, QStringList{download});
     } else {
-        QCOMPARE(link->text(), QString("No Update Available"));
+        QCOMPARE(link->text(), said.toHtmlEscaped());
     }
     QVERIFY(rig.dialogs.shown.empty());
 
     rig.window->hide();
     rig.window->show();
     QVERIFY(!link->isVisible());
+}
+
+// A server that never answers, and one that is not there: both said as failed.
+void TestSoftOptions::silent_or_absent_server_is_said_as_failed()
+{
+    for (const bool absent : {false, true}) {
+        HttpTestServer server;
+        server.silent = true;
+        const MakerSite site = *MakerSite::parse(server.base_url());
+        if (absent) server.close();
+        HttpVersionChecker::Limits limits;
+        limits.time_limit = std::chrono::milliseconds(500);
+        HttpVersionChecker checker(site, limits);
+        Rig rig(&checker, site);
+        rig.state.Conf_Settings.enable_internet = true;
+        rig.window->show();
+        rig.get<QTabWidget>("PC_Options")->setCurrentWidget(rig.get("TS_Con_Options"));
+        auto* link = rig.get<QLabel>("LL_Check_Update");
+        QTest::mouseClick(rig.get<QPushButton>("Btn_Check_Update"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(link->isVisible(), 20000);
+        const QString expected = absent ? QStringLiteral("The check could not be made: no connection to the server (")
+                                        : QStringLiteral("The check could not be made: no answer from the server");
+        QVERIFY2(link->text().startsWith(expected), qPrintable(link->text()));
+    }
 }
 
 void TestSoftOptions::answer_from_an_earlier_showing_is_dropped()
