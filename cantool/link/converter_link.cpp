@@ -30,16 +30,14 @@ void ConverterLink::pause(std::chrono::microseconds duration)
     }
 }
 
-namespace {
-long count_reports(std::string_view text)
+long ConverterLink::count_reports(std::string_view text)
 {
     long n = 0;
     for (auto at = text.find("PR="); at != std::string_view::npos; at = text.find("PR=", at + 3)) ++n;
     return n;
 }
-} // namespace
 
-void ConverterLink::discard_input()
+std::size_t ConverterLink::discard_input()
 {
     // Looked at before it goes, so that strays are counted (and traced).
     std::string dropped;
@@ -51,7 +49,7 @@ void ConverterLink::discard_input()
         dropped.append(chunk.data(), n);
     }
     port_.discard_input();
-    if (dropped.empty()) return;
+    if (dropped.empty()) return 0;
     const long strays = count_reports(dropped);
     stray_reports_ += strays;
     if (trace_) {
@@ -59,6 +57,28 @@ void ConverterLink::discard_input()
         trace_->note("discarded " + std::to_string(dropped.size()) + " bytes outside an answer (" +
                      std::to_string(strays) + " stray reports)");
     }
+    return dropped.size();
+}
+
+void ConverterLink::await_quiet(LinkClock::time_point until, std::chrono::microseconds quiet)
+{
+    using namespace std::chrono;
+    const auto give_up = until + quiet + std::max(1, timing_.silence_quiet_polls) * timing_.poll_pause;
+    auto due = until;
+    for (;;) {
+        check_cancel();
+        if (discard_input() > 0) due = std::max(due, clock_.now() + quiet);
+        const auto now = clock_.now();
+        if (now >= due || now >= give_up) return;
+        port_.wait_readable(ceil<microseconds>(std::min(due, give_up) - now));
+    }
+}
+
+void ConverterLink::count_strays(long reports)
+{
+    if (reports <= 0) return;
+    stray_reports_ += reports;
+    if (trace_) trace_->note("an answer was complete before " + std::to_string(reports) + " more reports (stray reports)");
 }
 
 void ConverterLink::drain()
