@@ -28,16 +28,21 @@ void Bootloader::Send_CAN_Frames(std::size_t Num_Byte, std::chrono::microseconds
         link_.pause(std::chrono::duration_cast<microseconds>(sent_at_ + gap - due));
         due = link_.clock().now();
     }
+    // After a late wake-up the schedule catches up, but never sends two
+    // frames closer than three quarters of the gap: a device that needs the
+    // gap must not get a pair that it cannot take.
+    auto last_write = due;
     auto wait_turn = [&] {
         if (!scheduled) {
             link_.pause(gap);
             return;
         }
-        due += gap;
+        due = std::max(due + gap, last_write + gap * 3 / 4);
         const auto now = link_.clock().now();
         if (due > now) link_.pause(std::chrono::duration_cast<microseconds>(due - now));
     };
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        last_write = link_.clock().now();
         link_.write_raw(lines[k]);
         if (k + 2 < lines.size()) wait_turn();
     }
@@ -46,7 +51,7 @@ void Bootloader::Send_CAN_Frames(std::size_t Num_Byte, std::chrono::microseconds
     // last line (the late tail of an earlier answer, a report still on its
     // way through the converter) is a stray, and the last line waits until
     // the input has been quiet for two frame times.
-    const auto until = scheduled ? due + 2 * gap : link_.clock().now() + 2 * gap;
+    const auto until = scheduled ? std::max(due + 2 * gap, last_write + gap * 3 / 4) : link_.clock().now() + 2 * gap;
     link_.await_quiet(until, Pace::Quiet_Time);
     link_.write_raw(lines.back());
     sent_at_ = link_.clock().now();
@@ -101,9 +106,19 @@ bool Bootloader::Wait_Responce_Read_CMD(std::size_t Num_Byte)
     const std::string text = collect([Num_Byte](std::string_view s) { return read_answer_complete(s, Num_Byte); });
     if (!last_answer_complete && !text.empty()) link_.drain();
     if (text.empty()) return false;
-    // Reports after the ones it needs do not belong to this answer.
-    const std::size_t needed = (Num_Byte + 3) / 4, reports = complete_answer_reports(text);
-    if (last_answer_complete && reports > needed) link_.count_strays(static_cast<long>(reports - needed));
+    // Which reports are the answer is only sure when no other report of the
+    // bootloader comes with them: one right after the last (within two frame
+    // times) may as well be the answer's own, with a stray in front of it.
+    // Such an answer is not taken but asked for again.
+    std::string all = text;
+    if (last_answer_complete) link_.listen(all, Pace::Quiet_Time, link_.timing().silence_buffer);
+    const std::size_t needed = (Num_Byte + 3) / 4, reports = complete_answer_reports(all);
+    if (last_answer_complete && reports > needed) {
+        link_.count_strays(static_cast<long>(reports));
+        last_answer_complete = false;
+        link_.drain();
+        return false;
+    }
     // Into a scratch buffer: a failed read leaves buf_rd as it was.
     std::array<std::uint8_t, 129> got{};
     if (!read_answer_bytes(text, std::span<std::uint8_t>(got.data(), Num_Byte))) return false;

@@ -30,6 +30,10 @@ void ConverterLink::pause(std::chrono::microseconds duration)
     }
 }
 
+namespace {
+void take(SerialPort& port, std::size_t waiting, std::string& out, std::size_t limit, Trace* trace);
+} // namespace
+
 long ConverterLink::count_reports(std::string_view text)
 {
     long n = 0;
@@ -78,7 +82,19 @@ void ConverterLink::count_strays(long reports)
 {
     if (reports <= 0) return;
     stray_reports_ += reports;
-    if (trace_) trace_->note("an answer was complete before " + std::to_string(reports) + " more reports (stray reports)");
+    if (trace_) trace_->note("an answer came with " + std::to_string(reports) + " reports too many (stray reports)");
+}
+
+void ConverterLink::listen(std::string& text, std::chrono::microseconds d, std::size_t buffer)
+{
+    using namespace std::chrono;
+    const auto end = clock_.now() + d;
+    for (auto now = clock_.now(); now < end; now = clock_.now()) {
+        check_cancel();
+        if (!port_.wait_readable(ceil<microseconds>(end - now))) continue;
+        const std::size_t waiting = port_.bytes_waiting();
+        if (waiting > 0) take(port_, waiting, text, buffer, trace_);
+    }
 }
 
 void ConverterLink::drain()

@@ -48,8 +48,10 @@ public:
     // for quiet silence_quiet_polls polls after `until`, so that a stream
     // that never pauses cannot hold the line.
     void await_quiet(LinkClock::time_point until, std::chrono::microseconds quiet);
-    // Reports that came with an answer but after it was complete.
+    // Reports that came with an answer but do not belong to it.
     void count_strays(long reports);
+    // Appends to text what comes within `listen` (text kept up to `buffer` bytes).
+    void listen(std::string& text, std::chrono::microseconds listen, std::size_t buffer);
     void discard_both();
     // Reads and drops input until the line was quiet for silence_quiet_polls
     // polls (bounded by silence_poll_limit), so that the late rest of a

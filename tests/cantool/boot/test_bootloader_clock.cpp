@@ -173,18 +173,25 @@ TEST_F(AnswerAfterItsCommand, ReportsBeforeTheLastLineAreStraysWhenEverTheyCome)
     }
 }
 
-TEST_F(AnswerAfterItsCommand, ReportsAfterAnAnswerIsCompleteAreStrays)
+TEST_F(AnswerAfterItsCommand, AnAnswerWithReportsTooManyIsAskedForAgain)
 {
+    // Two more reports right with it: which sixteen are the answer? None is taken.
     device_.answer = read_answer() + report("A5A5A5A5") + report("A5A5A5A5");
-    ASSERT_TRUE(read16());
-    EXPECT_TRUE(got_the_answer());
-    EXPECT_EQ(link_.stray_reports(), 2);
-    // A tail still coming in when the next command goes is dropped before its last line.
+    boot_.buf_rd.fill(0xEE);
+    EXPECT_FALSE(read16());
+    EXPECT_EQ(boot_.buf_rd[0], 0xEE);
+    EXPECT_EQ(link_.stray_reports(), 6);
+    // Later than two frame times after it, they are strays: dropped before
+    // the next command's last line.
     device_.answer = read_answer();
-    port_.say_at(clock_.elapsed() + 10us, report("A5A5A5A5"));
+    // (after the next answer and the time listened after it, within the command after that)
+    port_.say_at(clock_.elapsed() + 3 * Pace::Frame_Time + device_.delay + Pace::Quiet_Time + 100us,
+                 report("A5A5A5A5") + report("A5A5A5A5"));
     ASSERT_TRUE(read16());
     EXPECT_TRUE(got_the_answer());
-    EXPECT_EQ(link_.stray_reports(), 3);
+    ASSERT_TRUE(read16());
+    EXPECT_TRUE(got_the_answer());
+    EXPECT_EQ(link_.stray_reports(), 8);
 }
 
 TEST_F(AnswerAfterItsCommand, ANextCommandKeepsTheGapAfterTheLastLineOfTheOneBefore)
