@@ -33,8 +33,8 @@ struct Row {
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
 // The small run: firmware 3 blocks + record + 3 read; configuration 2 + 2;
-// with the in-boot query and the protection read, 13 answers in all.
-constexpr int kAnswersInRun = 13;
+// with the in-boot query and the protection word read twice, 14 answers in all.
+constexpr int kAnswersInRun = 14;
 
 class FaultMatrix : public ::testing::TestWithParam<Row> {
 protected:
@@ -104,6 +104,9 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
     }
     EXPECT_EQ(e2e::read_back_files(dir.path()), 0);
     if (!row.trace_has.empty()) EXPECT_NE(slurp(dir / "trace.txt").find(row.trace_has), std::string::npos);
+    if (r.exit == ToolExit::Protection_Refused) EXPECT_EQ(c.at("command_02") + c.at("command_0B"), 0);
+    if (row.exit == ToolExit::Write_Error && c.at("command_02") > 0)
+        EXPECT_NE(all_notices.find("stays in its bootloader"), std::string::npos) << all_notices;
 }
 
 std::vector<Row> rows()
@@ -153,6 +156,48 @@ std::vector<Row> rows()
     r = {"PortInUse", {}, 130, ToolExit::Port_Error, false, 0, "port in use"};
     r.nothing_sent = true;
     v.push_back(r);
+
+    // Bad weather, at the line pace and at the adaptive pace.
+    for (const bool adaptive : {false, true}) {
+        const std::string pace = adaptive ? "Adaptive" : "LinePace";
+        auto at_pace = [adaptive](std::function<void(Timing&)> more = {}) {
+            return [adaptive, more](const fs::path&, Timing& t) {
+                if (adaptive) t.pace_mode = PaceMode::Adaptive;
+                if (more) more(t);
+            };
+        };
+        // A device that misses frames closer than 1 ms: the line pace here
+        // is 8 ms, and the adaptive pace must slow down to be found at all.
+        r = {"DeviceNeedsSlowFrames" + pace, {"--strict-pacing", "1"}, 1000};
+        r.prepare = at_pace([](Timing& t) { t.line_pause = 8ms; });
+        v.push_back(r);
+        // Stray reports from the device's identifier, 30 ms after every read
+        // answer: they land in later exchanges and never become data.
+        r = {"StrayReportsLater" + pace, {"--answer-tail", "2"}, 4000};
+        r.trace_has = " stray reports)";
+        r.prepare = at_pace();
+        v.push_back(r);
+        // Every third answer lost.
+        r = {"EveryThirdAnswerLost" + pace, {"--drop-every", "3"}, 1000};
+        r.prepare = at_pace();
+        v.push_back(r);
+        // Every seventh answer's data changed into other hex digits on the
+        // way: read again, never called a difference.
+        r = {"EverySeventhAnswerSpoiledSilently" + pace, {"--corrupt-every", "7", "--corrupt-silent"}, 5000};
+        r.prepare = at_pace();
+        v.push_back(r);
+        // Every read changes: the line is called unreliable, and the device,
+        // written to, stays in its bootloader.
+        r = {"EveryReadSpoiled" + pace, {"--corrupt-every", "1", "--corrupt-silent"}, 1000, ToolExit::Write_Error,
+             false, 0, "the line spoils the data"};
+        r.prepare = at_pace();
+        v.push_back(r);
+    }
+    // A protection word that is refused leaves the device running its
+    // application; one spoiled answer to its read is read again.
+    r = {"ProtectionRefused", {"--protection", "12345678"}, 130, ToolExit::Protection_Refused, false, 1};
+    v.push_back(r);
+    v.push_back({"ProtectionAnswerSpoiledOnce", {"--corrupt-answer", "2", "--corrupt-silent"}});
     return v;
 }
 
