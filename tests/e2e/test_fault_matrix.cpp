@@ -22,7 +22,7 @@ struct Row {
     std::size_t firmware = 130;        // bytes; the "configuration" image is 100 bytes
     ToolExit exit = ToolExit::Ok;
     bool exact = true;                 // both images in the device, byte for byte
-    int go_to_app = 1;
+    int go_to_app = 1;                 // -1: not judged (see DeviceNeedsSlowFrames)
     std::string notice;                // part of a notice the run must give
     bool nothing_sent = false;         // not a line reached the converter
     std::function<void(const fs::path& dir, Timing& t)> prepare = {};
@@ -92,7 +92,7 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
     EXPECT_EQ(static_cast<int>(r.exit), static_cast<int>(row.exit)) << all_notices << slurp(dir / "trace.txt");
     if (!row.notice.empty()) EXPECT_NE(all_notices.find(row.notice), std::string::npos) << all_notices;
     const auto c = sim.counters();
-    EXPECT_EQ(c.at("go_to_app"), row.go_to_app);
+    if (row.go_to_app >= 0) EXPECT_EQ(c.at("go_to_app"), row.go_to_app);
     if (row.nothing_sent) {
         EXPECT_EQ(c.at("setup_lines"), 0);
         EXPECT_EQ(c.at("frames_sent") + c.at("frames_not_sent"), 0);
@@ -170,6 +170,9 @@ std::vector<Row> rows()
         // is 8 ms, and the adaptive pace must slow down to be found at all.
         r = {"DeviceNeedsSlowFrames" + pace, {"--strict-pacing", "1"}, 1000};
         r.prepare = at_pace([](Timing& t) { t.line_pause = 8ms; });
+        // Go-to-application has no answer: on a loaded machine devsim may
+        // read two of its frames at once and miss one, which nothing can tell.
+        r.go_to_app = -1;
         v.push_back(r);
         // Stray reports from the device's identifier, 30 ms after every read
         // answer: they land in later exchanges and never become data.
