@@ -3,6 +3,7 @@
 #include "cantool/boot/device_map.h"
 #include "cantool/boot/image_step.h"
 #include "cantool/boot/rate_memory.h"
+#include "cantool/boot/protection_read.h"
 #include "cantool/boot/read_back_names.h"
 #include "cantool/boot/search_order.h"
 #include "cantool/boot/status_lines.h"
@@ -176,6 +177,11 @@ int Sequence::image(const fs::path& file, std::uint8_t section, bool read_back, 
                         (section == 0 ? "the firmware" : "the configuration") + " (" + s.error + ")";
         return status::Error;
     }
+    if (s.line_spoils) {
+        r_.line_spoils = true;
+        notice((section == 0 ? "Firmware read-back: " : "Configuration read-back: ") + s.error);
+        return status::Error;
+    }
     if (s.difference) {
         r_.mismatch = mismatch_text(*s.difference);
         notice((section == 0 ? "Firmware read-back differs: " : "Configuration read-back differs: ") + r_.mismatch);
@@ -250,11 +256,19 @@ AutoResult Sequence::run()
         return r_;
     }
 
-    // 3. Protection word.
-    if (w.read_protection() != 1 || !wait(single_request_limit(rq_.timing))) return r_;
+    // 3. Protection word, believed when a second read repeats it. Refused,
+    // nothing was written: the device goes back to its application.
+    const ProtectionRead pr = read_protection_word(w, [this] { return wait(single_request_limit(rq_.timing)); });
+    if (pr.outcome == ProtectionRead::Outcome::LineFailed) return r_;
     if (w.last_outcome == TUSB_CAN::Outcome::Stopped) return end_stopped(true, "before anything was written");
-    if (w.fErrorLastCommand || !protection_accepted(w.Protection, rq_.protection_key)) {
+    if (pr.outcome == ProtectionRead::Outcome::Unsteady) {
+        r_.line_spoils = true;
+        notice(std::string("Protection word: ") + Line_Spoils_Text + " (" + std::to_string(pr.reads) +
+               " reads, no two alike)");
+    }
+    if (pr.outcome != ProtectionRead::Outcome::Read || !protection_accepted(pr.word, rq_.protection_key)) {
         show(status::Init_Protection, status::Firm_Protection, status::Proj_Protection);
+        go_to_application();
         return r_;
     }
 
@@ -298,7 +312,12 @@ AutoResult Sequence::run()
     }
 
     // 8.
-    if (r_.proj == status::Ok || r_.proj == status::File_Not_Found) go_to_application();
+    if (r_.proj == status::Ok || r_.proj == status::File_Not_Found) {
+        go_to_application();
+    } else if (project_blocks_sent_) {
+        r_.left_in_bootloader = true;
+        notice("The device stays in its bootloader: its configuration was not completely written and verified");
+    }
     return r_;
 }
 
@@ -319,6 +338,7 @@ ToolExit auto_exit_code(const AutoResult& r, bool firmware_requested, bool proje
     if (r.stopped) return ToolExit::Write_Error;
     if (r.port_failed) return ToolExit::Port_Error;
     if (r.init == status::Init_Not_Found) return ToolExit::Device_Not_Found;
+    if (r.line_spoils) return ToolExit::Write_Error;
     if (r.init == status::Init_Protection) return ToolExit::Protection_Refused;
     if (r.init != status::Init_Ok) return ToolExit::Port_Error;
     if (firmware_requested && r.firm != status::Ok) return code_for_step(r.firm);

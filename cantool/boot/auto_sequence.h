@@ -70,6 +70,7 @@ struct AutoResult {
     bool stopped = false;                // a stop request ended the sequence before its end
     std::string stopped_state;           // then: what the device was left doing, in words
     bool image_refused = false;          // an image was empty or too large: nothing was sent
+    bool line_spoils = false;            // reads kept changing: the line spoils the data
     std::string mismatch;                // "first difference at …" of a read-back that differs
     bool port_failed = false;
     std::string error;                   // the port's words when port_failed

@@ -10,30 +10,52 @@
 
 void Bootloader::Send_CAN_Frames(std::size_t Num_Byte)
 {
-    const std::chrono::microseconds gap =
-        pace_ ? pace_->gap() : std::chrono::duration_cast<std::chrono::microseconds>(link_.timing().line_pause);
+    Send_CAN_Frames(Num_Byte, pace_ ? pace_->gap() : std::chrono::duration_cast<std::chrono::microseconds>(
+                                                         link_.timing().line_pause));
+}
+
+void Bootloader::Send_CAN_Frames(std::size_t Num_Byte, std::chrono::microseconds gap)
+{
+    using std::chrono::microseconds;
     const std::vector<std::string> lines = command_frame_lines(Buff_Ser, std::min<std::size_t>(Num_Byte, 999));
     link_.discard_both();
     const bool scheduled = pace_ && !pace_->described();
+    // A command's first frame keeps the gap after the previous command's
+    // last one too: a quick answer must not let the next frame come sooner
+    // than the pace allows.
     auto due = link_.clock().now();
+    if (sent_ && due < sent_at_ + gap) {
+        link_.pause(std::chrono::duration_cast<microseconds>(sent_at_ + gap - due));
+        due = link_.clock().now();
+    }
+    // After a late wake-up the schedule catches up, but never sends two
+    // frames closer than three quarters of the gap: a device that needs the
+    // gap must not get a pair that it cannot take.
+    auto last_write = due;
     auto wait_turn = [&] {
         if (!scheduled) {
             link_.pause(gap);
             return;
         }
-        due += gap;
+        due = std::max(due + gap, last_write + gap * 3 / 4);
         const auto now = link_.clock().now();
-        if (due > now) link_.pause(std::chrono::duration_cast<std::chrono::microseconds>(due - now));
+        if (due > now) link_.pause(std::chrono::duration_cast<microseconds>(due - now));
     };
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        last_write = link_.clock().now();
         link_.write_raw(lines[k]);
-        wait_turn();
+        if (k + 2 < lines.size()) wait_turn();
     }
-    wait_turn();
-    // Anything that came in while the text went out is not the answer.
-    link_.discard_input();
+    // The two turns before the length frame are watched: an answer begins
+    // only after its command is complete, so anything that comes before the
+    // last line (the late tail of an earlier answer, a report still on its
+    // way through the converter) is a stray, and the last line waits until
+    // the input has been quiet for two frame times.
+    const auto until = scheduled ? std::max(due + 2 * gap, last_write + gap * 3 / 4) : link_.clock().now() + 2 * gap;
+    link_.await_quiet(until, Pace::Quiet_Time);
     link_.write_raw(lines.back());
     sent_at_ = link_.clock().now();
+    sent_ = true;
 }
 
 void Bootloader::Write_Read_Command(std::uint8_t tipo_memoria, std::uint32_t indice_memoria,
@@ -84,6 +106,19 @@ bool Bootloader::Wait_Responce_Read_CMD(std::size_t Num_Byte)
     const std::string text = collect([Num_Byte](std::string_view s) { return read_answer_complete(s, Num_Byte); });
     if (!last_answer_complete && !text.empty()) link_.drain();
     if (text.empty()) return false;
+    // Which reports are the answer is only sure when no other report of the
+    // bootloader comes with them: one right after the last (within two frame
+    // times) may as well be the answer's own, with a stray in front of it.
+    // Such an answer is not taken but asked for again.
+    std::string all = text;
+    if (last_answer_complete) link_.listen(all, Pace::Quiet_Time, link_.timing().silence_buffer);
+    const std::size_t needed = (Num_Byte + 3) / 4, reports = complete_answer_reports(all);
+    if (last_answer_complete && reports > needed) {
+        link_.count_strays(static_cast<long>(reports));
+        last_answer_complete = false;
+        link_.drain();
+        return false;
+    }
     // Into a scratch buffer: a failed read leaves buf_rd as it was.
     std::array<std::uint8_t, 129> got{};
     if (!read_answer_bytes(text, std::span<std::uint8_t>(got.data(), Num_Byte))) return false;
@@ -119,10 +154,18 @@ bool Bootloader::boot_try(Timing::ms pause_after_request)
     link_.Send_Frame(baudrate_line(1000000));
     link_.pause(t.baud_change_pause);
     link_.pause(t.boot_start_pause);
-    for (int k = 0; k < std::max(1, t.boot_query_tries); ++k) {
+    // No answer tells the pace nothing about the device yet, so each try
+    // is sent slower than the one before, the last at the line pace.
+    const int tries = std::max(1, t.boot_query_tries);
+    for (int k = 0; k < tries; ++k) {
+        const auto gap = pace_ ? pace_->query_gap(k, tries)
+                               : std::chrono::duration_cast<std::chrono::microseconds>(t.line_pause);
         set_fixed_command("00000000500000");
-        Send_CAN_Frames(14);
-        if (wait_responce_Is_in_Boot()) return true;
+        Send_CAN_Frames(14, gap);
+        if (wait_responce_Is_in_Boot()) {
+            if (pace_) pace_->found_with(gap);
+            return true;
+        }
     }
     return false;
 }

@@ -38,6 +38,7 @@ public:
     std::uint8_t buf_count = 0;
 
     void Send_CAN_Frames(std::size_t Num_Byte);
+    void Send_CAN_Frames(std::size_t Num_Byte, std::chrono::microseconds gap);
     void Write_Read_Command(std::uint8_t tipo_memoria, std::uint32_t indice_memoria,
                             std::uint8_t Comando, std::uint16_t NByte);
     // Sends the first NByte (at most 64) bytes of buf_rd.
@@ -73,5 +74,6 @@ private:
 
     ConverterLink& link_;
     Pace* pace_ = nullptr;
-    std::chrono::steady_clock::time_point sent_at_{};
+    std::chrono::steady_clock::time_point sent_at_{}; // the last command's last line
+    bool sent_ = false;
 };

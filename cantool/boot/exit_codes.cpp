@@ -15,7 +15,7 @@ const std::vector<ExitCodeText>& exit_code_table()
         {n(ToolExit::Device_Not_Found), "device not found"},
         {n(ToolExit::Protection_Refused), "protection word refused"},
         {n(ToolExit::File_Not_Found), "firmware or configuration file not found"},
-        {n(ToolExit::Write_Error), "write error, a read-back that could not be made, or a run stopped before its end"},
+        {n(ToolExit::Write_Error), "write error, a read-back that could not be made, a run stopped before its end, or a line that spoils the data"},
         {n(ToolExit::Verify_Mismatch), "read-back differs from the file"},
         {n(ToolExit::Port_Error), "serial port error (also: port in use)"},
         {n(ToolExit::Image_Refused), "image empty or too large for its area (nothing was sent)"},

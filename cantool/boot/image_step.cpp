@@ -6,6 +6,7 @@
 #include "common/atomic_file.h"
 #include "common/bytes.h"
 
+#include <algorithm>
 #include <system_error>
 
 std::string mismatch_text(const Mismatch& m)
@@ -74,6 +75,9 @@ private:
         r_.error = "between two phases";
         return true;
     }
+    // Compares, reading blocks that differ again (r_ tells the outcome);
+    // false when the worker failed meanwhile.
+    bool compare(const std::vector<std::uint8_t>& image, std::vector<std::uint8_t> seen, std::uint32_t first);
 
     TUSB_CAN& w_;
     const ImageStepOptions& o_;
@@ -87,6 +91,50 @@ void Step::write_read_back_file(const std::vector<std::uint8_t>& bytes)
     const WriteResult written = write_file_atomic(
         o_.read_back_file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!written) r_.read_back_file_error = o_.read_back_file.string() + ": " + written.error;
+}
+
+bool Step::compare(const std::vector<std::uint8_t>& image, std::vector<std::uint8_t> seen, std::uint32_t first)
+{
+    const std::size_t block = device_map::Block_Size;
+    const std::size_t blocks = (image.size() + block - 1) / block;
+    const Timing& t = w_.timing();
+    const std::size_t budget = 8 + blocks * static_cast<std::size_t>(std::max(0, t.verify_reread_share)) / 100;
+    if (seen.size() < image.size()) seen.resize(image.size(), 0);
+    auto part = [&](const std::vector<std::uint8_t>& bytes, std::size_t at) {
+        const std::size_t end = std::min(at + block, image.size());
+        return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    // Block by block, in address order: a difference is believed only when
+    // the next read of its block repeats it.
+    for (r_.difference = first_difference(image, seen, first); r_.difference;
+         r_.difference = first_difference(image, seen, first)) {
+        const std::size_t at = (r_.difference->address - first) / block * block;
+        std::vector<std::uint8_t> before = part(seen, at);
+        bool settled = false;
+        for (int k = 0; k < t.verify_rereads && !settled; ++k) {
+            if (static_cast<std::size_t>(r_.rereads) >= budget) break;
+            if (w_.read_memory(first + static_cast<std::uint32_t>(at), block - 1) != 1) return true;
+            ++r_.rereads;
+            if (!wait(stall_limit(t))) return false;
+            const auto& again = r_.last.bytes;
+            std::copy_n(again.begin(), std::min(again.size(), seen.size() - at), seen.begin() + static_cast<std::ptrdiff_t>(at));
+            const std::vector<std::uint8_t> now = part(seen, at);
+            if (now == part(image, at)) settled = true;                   // the earlier read was spoiled
+            else if (now == before) return true;                          // read twice alike: believed
+            else before = now;
+        }
+        if (!settled) {
+            r_.difference.reset();
+            r_.line_spoils = true;
+            const std::uint32_t address = first + static_cast<std::uint32_t>(at);
+            r_.error = std::string(Line_Spoils_Text) + ": the block at 0x" +
+                       hex_upper(address, address > 0xFFFF ? 5 : 4) + " reads differently each time (" +
+                       std::to_string(r_.rereads) + " blocks read again)";
+            return true;
+        }
+    }
+    return true;
 }
 
 ImageStepResult Step::run(const std::vector<std::uint8_t>& image, std::uint8_t section)
@@ -128,31 +176,16 @@ ImageStepResult Step::run(const std::vector<std::uint8_t>& image, std::uint8_t s
         return r_;
     }
     if (!wait(stall_limit(w_.timing()))) return r_;
-    const std::vector<std::uint8_t>& back = r_.last.bytes;
+    const std::vector<std::uint8_t> back = r_.last.bytes;
     write_read_back_file(back);
 
     phase(ImagePhase::Comparing);
-    const std::uint32_t first = r_.last.first_address;
-    std::vector<std::uint8_t> seen = back;
-    r_.difference = first_difference(image, seen, first);
-    // A difference is only believed when the device says it again: the
-    // block is read once more after a quiet moment, so that a report that
-    // strayed into an answer cannot fail a good image.
-    for (int k = 0; r_.difference && k < w_.timing().verify_rereads; ++k) {
-        const std::size_t at = (r_.difference->address - first) / device_map::Block_Size * device_map::Block_Size;
-        pause_(w_.timing().step_pause);
-        if (w_.read_memory(first + static_cast<std::uint32_t>(at), device_map::Block_Size - 1) != 1) break;
-        if (!wait(stall_limit(w_.timing()))) return r_;
-        const auto& again = r_.last.bytes;
-        if (seen.size() < at + again.size()) seen.resize(at + again.size());
-        std::copy(again.begin(), again.end(), seen.begin() + static_cast<std::ptrdiff_t>(at));
-        r_.difference = first_difference(image, seen, first);
-    }
+    if (!compare(image, back, r_.last.first_address)) return r_;
     if (!o_.read_back_file.empty() && r_.read_back_file_error.empty()) {
         std::error_code ec;
         std::filesystem::remove(o_.read_back_file, ec); // it exists only for the moment of the comparison
     }
-    r_.ok = !r_.difference;
+    r_.ok = !r_.difference && !r_.line_spoils;
     if (r_.difference) r_.error = mismatch_text(*r_.difference);
     return r_;
 }

@@ -40,6 +40,8 @@ struct Mismatch {
 };
 // "first difference at 0x8A40: wrote 3C, read 00"
 std::string mismatch_text(const Mismatch& m);
+// The words for a read-back whose reads keep changing.
+inline constexpr const char* Line_Spoils_Text = "the line spoils the data";
 // Compares the image with the first image.size() bytes read at first_address;
 // a read-back that is too short differs where it ends (read as 00).
 std::optional<Mismatch> first_difference(std::span<const std::uint8_t> image, std::span<const std::uint8_t> read,
@@ -52,7 +54,9 @@ struct ImageStepResult {
     bool port_failed = false;                        // the line failed, or the worker outlived its bound
     bool stopped = false;                            // a stop request ended it (after a whole block)
     std::string error;                               // words for a failure
-    std::optional<Mismatch> difference;              // phase Comparing, !ok
+    std::optional<Mismatch> difference;              // phase Comparing, !ok: a difference read twice
+    bool line_spoils = false;                        // phase Comparing, !ok: reads of a block kept changing
+    int rereads = 0;                                 // blocks read again while comparing
     std::string read_back_file_error;                // path and the system's words; the step went on
     RequestResult last;                              // of the last request
 };

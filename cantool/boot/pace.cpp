@@ -25,35 +25,69 @@ Pace::Pace(const Timing& t)
     }
 }
 
+microseconds Pace::gap() const
+{
+    if (retry_ == 0) return gap_;
+    return std::min(ceiling_, gap_ * (std::int64_t{1} << std::min(retry_, 16)));
+}
+
 void Pace::answered(Answer answer, microseconds took)
 {
     if (mode_ != PaceMode::Adaptive) return;
-    if (answer == Answer::Failed) answered_in_row_ = 0;
-    else {
-        ++answered_in_row_;
-        slowest_ = std::max(took, slowest_ - slowest_ / 16);
+    if (answer == Answer::Failed) {
+        losses_ = std::min(losses_ + 1, Max_Losses);
+        good_run_ = 0;
+        if (retry_ == 0 && ++first_try_failures_ >= 2) {
+            first_try_failures_ = 0;
+            gap_ = std::min(ceiling_, gap_ * 2);
+        }
+        ++retry_;
+        return;
     }
-    if (answer != Answer::Good) {
+    ++answers_seen_;
+    if (losses_ > 0) --losses_;
+    slowest_ = std::max(took, slowest_ - slowest_ / 16);
+    const bool first_try = retry_ == 0;
+    if (retry_ >= 2) gap_ = gap(); // one slower try was not enough: the pace was too fast
+    if (first_try) first_try_failures_ = 0;
+    retry_ = 0;
+    if (answer == Answer::Late) {
         good_run_ = 0;
         gap_ = std::min(ceiling_, gap_ * 2);
         return;
     }
-    if (++good_run_ < good_run_needed_) return;
+    if (!first_try || ++good_run_ < good_run_needed_) return;
     good_run_ = 0;
     gap_ = std::max(floor_, gap_ - gap_ / 4);
 }
 
 int Pace::empty_poll_limit() const
 {
-    if (mode_ != PaceMode::Adaptive || answered_in_row_ < good_run_needed_) return full_empty_limit_;
-    const microseconds bound = std::max(bound_floor_, slowest_ * bound_factor_);
+    if (mode_ != PaceMode::Adaptive || answers_seen_ < good_run_needed_) return full_empty_limit_;
+    const microseconds bound = std::max(bound_floor_, slowest_ * bound_factor_) * (std::int64_t{1} << losses_);
     const auto polls = (bound + poll_ - microseconds(1)) / poll_;
     return static_cast<int>(std::clamp<std::int64_t>(polls, 1, full_empty_limit_));
 }
 
+microseconds Pace::query_gap(int k, int n) const
+{
+    if (mode_ != PaceMode::Adaptive) return gap_;
+    if (k + 1 >= n) return ceiling_;
+    return std::min(ceiling_, gap_ * (std::int64_t{1} << std::clamp(k, 0, 16)));
+}
+
+void Pace::found_with(microseconds gap)
+{
+    if (mode_ != PaceMode::Adaptive) return;
+    gap_ = std::clamp(gap, floor_, ceiling_);
+    good_run_ = 0;
+    retry_ = 0;
+    first_try_failures_ = 0;
+}
+
 std::string Pace::describe() const
 {
-    const std::string us = std::to_string(gap_.count()) + " us per line";
+    const std::string us = std::to_string(gap().count()) + " us per line";
     switch (mode_) {
     case PaceMode::Described: return "described (" + us + ")";
     case PaceMode::Fixed: return "fixed (" + us + ")";

@@ -5,6 +5,8 @@
 #include "cantool/boot/exit_codes.h"
 #include "cantool/boot/rate_memory.h"
 #include "cantool/boot/search_order.h"
+#include "cantool/boot/image_step.h"
+#include "cantool/boot/protection_read.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
 #include "cantool/boot/worker_wait.h"
@@ -70,11 +72,26 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
     out.flush(); // said while the configuration is read, not at the end
     memory.remember(cl.Com_Port, w.search_result);
 
-    if (w.read_protection() != 1 || !wait_worker(w, single_request_limit(timing), plain_pause) || failed_on_line())
-        return code(ToolExit::Port_Error);
+    // Reading stopped the device in its bootloader; nothing is ever written
+    // here, so it goes back to work however the run ends.
+    auto restart = [&] {
+        if (w.start_go_to_app() == 1 && wait_worker(w, single_request_limit(timing), plain_pause) && !failed_on_line())
+            out << "Device told to start its application\n";
+    };
+
+    const ProtectionRead pr = read_protection_word(
+        w, [&] { return wait_worker(w, single_request_limit(timing), plain_pause) && !failed_on_line(); });
+    if (pr.outcome == ProtectionRead::Outcome::LineFailed) return code(ToolExit::Port_Error);
     if (stopped("before the configuration was read", true)) return code(ToolExit::Write_Error);
-    if (w.fErrorLastCommand || !protection_accepted(w.Protection, cl.options.protection_key)) {
-        err << "Protection word refused" << (w.fErrorLastCommand ? "" : ": " + hex_upper(w.Protection, 8)) << '\n';
+    if (pr.outcome == ProtectionRead::Outcome::Unsteady) {
+        err << "Protection word: " << Line_Spoils_Text << " (" << pr.reads << " reads, no two alike)\n";
+        restart();
+        return code(ToolExit::Write_Error);
+    }
+    if (pr.outcome != ProtectionRead::Outcome::Read || !protection_accepted(pr.word, cl.options.protection_key)) {
+        err << "Protection word refused"
+            << (pr.outcome == ProtectionRead::Outcome::Read ? ": " + hex_upper(pr.word, 8) : "") << '\n';
+        restart();
         return code(ToolExit::Protection_Refused);
     }
 
@@ -85,16 +102,13 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
     const RequestResult r = w.result();
     if (!r.ok() || r.bytes.size() < device_map::Config_Size) {
         err << "Configuration could not be read: " << r.error << '\n';
+        restart();
         return code(ToolExit::Write_Error);
     }
     const std::vector<std::uint8_t> image(r.bytes.begin(), r.bytes.begin() + device_map::Config_Size);
     const WriteResult written = write_file_atomic(
         cl.options.read_config, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
-
-    // Reading stopped the device in its bootloader; it goes back to work
-    // whatever the checksum says, for nothing was changed in it.
-    if (w.start_go_to_app() == 1 && wait_worker(w, single_request_limit(timing), plain_pause) && !failed_on_line())
-        out << "Device told to start its application\n";
+    restart();
 
     if (!written) {
         err << "Cannot write " << cl.options.read_config << ": " << written.error << '\n';

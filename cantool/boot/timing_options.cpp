@@ -54,6 +54,7 @@ const std::map<std::string, Setter>& setters()
         {"boot_query_tries", int_field(&Timing::boot_query_tries)},
         {"boot_probe_wait", ms_field(&Timing::boot_probe_wait)},
         {"verify_rereads", int_field(&Timing::verify_rereads)},
+        {"verify_reread_share", int_field(&Timing::verify_reread_share)},
         {"wait_slack", ms_field(&Timing::wait_slack)},
     };
     return table;

@@ -31,15 +31,17 @@ void ConverterLink::pause(std::chrono::microseconds duration)
 }
 
 namespace {
-long count_reports(std::string_view text)
+void take(SerialPort& port, std::size_t waiting, std::string& out, std::size_t limit, Trace* trace);
+} // namespace
+
+long ConverterLink::count_reports(std::string_view text)
 {
     long n = 0;
     for (auto at = text.find("PR="); at != std::string_view::npos; at = text.find("PR=", at + 3)) ++n;
     return n;
 }
-} // namespace
 
-void ConverterLink::discard_input()
+std::size_t ConverterLink::discard_input()
 {
     // Looked at before it goes, so that strays are counted (and traced).
     std::string dropped;
@@ -51,13 +53,47 @@ void ConverterLink::discard_input()
         dropped.append(chunk.data(), n);
     }
     port_.discard_input();
-    if (dropped.empty()) return;
+    if (dropped.empty()) return 0;
     const long strays = count_reports(dropped);
     stray_reports_ += strays;
     if (trace_) {
         trace_->received(dropped);
         trace_->note("discarded " + std::to_string(dropped.size()) + " bytes outside an answer (" +
                      std::to_string(strays) + " stray reports)");
+    }
+    return dropped.size();
+}
+
+void ConverterLink::await_quiet(LinkClock::time_point until, std::chrono::microseconds quiet)
+{
+    using namespace std::chrono;
+    const auto give_up = until + quiet + std::max(1, timing_.silence_quiet_polls) * timing_.poll_pause;
+    auto due = until;
+    for (;;) {
+        check_cancel();
+        if (discard_input() > 0) due = std::max(due, clock_.now() + quiet);
+        const auto now = clock_.now();
+        if (now >= due || now >= give_up) return;
+        port_.wait_readable(ceil<microseconds>(std::min(due, give_up) - now));
+    }
+}
+
+void ConverterLink::count_strays(long reports)
+{
+    if (reports <= 0) return;
+    stray_reports_ += reports;
+    if (trace_) trace_->note("an answer came with " + std::to_string(reports) + " reports too many (stray reports)");
+}
+
+void ConverterLink::listen(std::string& text, std::chrono::microseconds d, std::size_t buffer)
+{
+    using namespace std::chrono;
+    const auto end = clock_.now() + d;
+    for (auto now = clock_.now(); now < end; now = clock_.now()) {
+        check_cancel();
+        if (!port_.wait_readable(ceil<microseconds>(end - now))) continue;
+        const std::size_t waiting = port_.bytes_waiting();
+        if (waiting > 0) take(port_, waiting, text, buffer, trace_);
     }
 }
 

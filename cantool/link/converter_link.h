@@ -40,14 +40,25 @@ public:
     // Writes bytes as they are (a frame line built with frame_line()).
     void write_raw(std::string_view bytes);
     // Input nobody asked for (the late tail of an answer, frames of other
-    // devices) is dropped; the reports in it are counted as strays.
-    void discard_input();
+    // devices) is dropped; the reports in it are counted as strays. Returns
+    // the bytes dropped.
+    std::size_t discard_input();
+    // Drops input (as discard_input) until `until` has come and the input has
+    // been quiet for `quiet` since the last byte dropped; gives up waiting
+    // for quiet silence_quiet_polls polls after `until`, so that a stream
+    // that never pauses cannot hold the line.
+    void await_quiet(LinkClock::time_point until, std::chrono::microseconds quiet);
+    // Reports that came with an answer but do not belong to it.
+    void count_strays(long reports);
+    // Appends to text what comes within `listen` (text kept up to `buffer` bytes).
+    void listen(std::string& text, std::chrono::microseconds listen, std::size_t buffer);
     void discard_both();
     // Reads and drops input until the line was quiet for silence_quiet_polls
     // polls (bounded by silence_poll_limit), so that the late rest of a
     // failed answer cannot be taken for the start of the next one.
     void drain();
     long stray_reports() const { return stray_reports_; }
+    static long count_reports(std::string_view text);
 
     // The six set-up lines for a bit-rate index, each followed by line_pause.
     void setup_converter(int index);

@@ -35,6 +35,26 @@ bool running(long pid)
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
+// The program a process runs, by the system's own name for it; empty when
+// the system does not tell.
+std::string program_of(long pid)
+{
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::string name;
+    if (std::FILE* f = std::fopen((proc + "/comm").c_str(), "r")) {
+        char text[64] = {};
+        if (std::fgets(text, sizeof text, f)) name = text;
+        std::fclose(f);
+    }
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    if (!name.empty()) return name;
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    name.assign(exe, static_cast<std::size_t>(n));
+    return name.substr(name.find_last_of('/') + 1);
+}
+
 } // namespace
 
 std::string PortLock::file_name(const std::string& device_path)
@@ -69,8 +89,15 @@ std::unique_ptr<PortLock> PortLock::take(const std::string& path)
         }
         if (errno != EEXIST) return nullptr;
         const long owner = owner_of(file);
-        if (running(owner))
-            throw LinkError(path + ": port in use (program " + std::to_string(owner) + " holds " + file + ")", EBUSY);
+        // Our own number in it can only be left from a process that is gone.
+        if (owner != static_cast<long>(::getpid()) && running(owner)) {
+            // A lock left by a killed program may name a number that another
+            // program now has: the user is told which, and judges.
+            const std::string program = program_of(owner);
+            throw LinkError(path + ": port in use (process " + std::to_string(owner) +
+                                (program.empty() ? "" : ", program \"" + program + "\"") + ", holds " + file + ")",
+                            EBUSY);
+        }
         ::unlink(file.c_str()); // stale: its owner is gone
     }
     throw LinkError(path + ": port in use (" + file + " cannot be taken over)", EBUSY);

@@ -72,9 +72,16 @@ struct Timing {
     // costs the full empty-poll wait (about 11 s), so the user learns about
     // it in about a minute and a half instead of never.
     int block_retry_limit = 8;
-    // A read-back that differs from the image is read again where it
-    // differs, up to this many times, before the difference is reported.
+    // A block of a read-back that differs from the image is read again, up
+    // to this many times: a difference counts only when a read of the block
+    // repeats the one before it; a block that reads back as the image was
+    // spoiled on the way. A block that keeps reading differently means a
+    // line that spoils the data.
     int verify_rereads = 3;
+    // The whole read-back reads blocks again at most 8 + this share (in
+    // percent) of its blocks times: ample for a line that spoils one answer
+    // in seven, and a bound on a line that spoils them all.
+    int verify_reread_share = 34;
 
     // How often an idle worker looks at its stop flag.
     ms idle_poll{20};

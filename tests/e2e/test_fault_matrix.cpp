@@ -22,7 +22,7 @@ struct Row {
     std::size_t firmware = 130;        // bytes; the "configuration" image is 100 bytes
     ToolExit exit = ToolExit::Ok;
     bool exact = true;                 // both images in the device, byte for byte
-    int go_to_app = 1;
+    int go_to_app = 1;                 // -1: not judged (see DeviceNeedsSlowFrames)
     std::string notice;                // part of a notice the run must give
     bool nothing_sent = false;         // not a line reached the converter
     std::function<void(const fs::path& dir, Timing& t)> prepare = {};
@@ -33,8 +33,8 @@ struct Row {
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
 // The small run: firmware 3 blocks + record + 3 read; configuration 2 + 2;
-// with the in-boot query and the protection read, 13 answers in all.
-constexpr int kAnswersInRun = 13;
+// with the in-boot query and the protection word read twice, 14 answers in all.
+constexpr int kAnswersInRun = 14;
 
 class FaultMatrix : public ::testing::TestWithParam<Row> {
 protected:
@@ -92,7 +92,7 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
     EXPECT_EQ(static_cast<int>(r.exit), static_cast<int>(row.exit)) << all_notices << slurp(dir / "trace.txt");
     if (!row.notice.empty()) EXPECT_NE(all_notices.find(row.notice), std::string::npos) << all_notices;
     const auto c = sim.counters();
-    EXPECT_EQ(c.at("go_to_app"), row.go_to_app);
+    if (row.go_to_app >= 0) EXPECT_EQ(c.at("go_to_app"), row.go_to_app);
     if (row.nothing_sent) {
         EXPECT_EQ(c.at("setup_lines"), 0);
         EXPECT_EQ(c.at("frames_sent") + c.at("frames_not_sent"), 0);
@@ -104,6 +104,9 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
     }
     EXPECT_EQ(e2e::read_back_files(dir.path()), 0);
     if (!row.trace_has.empty()) EXPECT_NE(slurp(dir / "trace.txt").find(row.trace_has), std::string::npos);
+    if (r.exit == ToolExit::Protection_Refused) EXPECT_EQ(c.at("command_02") + c.at("command_0B"), 0);
+    if (row.exit == ToolExit::Write_Error && c.at("command_02") > 0)
+        EXPECT_NE(all_notices.find("stays in its bootloader"), std::string::npos) << all_notices;
 }
 
 std::vector<Row> rows()
@@ -153,6 +156,51 @@ std::vector<Row> rows()
     r = {"PortInUse", {}, 130, ToolExit::Port_Error, false, 0, "port in use"};
     r.nothing_sent = true;
     v.push_back(r);
+
+    // Bad weather, at the line pace and at the adaptive pace.
+    for (const bool adaptive : {false, true}) {
+        const std::string pace = adaptive ? "Adaptive" : "LinePace";
+        auto at_pace = [adaptive](std::function<void(Timing&)> more = {}) {
+            return [adaptive, more](const fs::path&, Timing& t) {
+                if (adaptive) t.pace_mode = PaceMode::Adaptive;
+                if (more) more(t);
+            };
+        };
+        // A device that misses frames closer than 1 ms: the line pace here
+        // is 8 ms, and the adaptive pace must slow down to be found at all.
+        r = {"DeviceNeedsSlowFrames" + pace, {"--strict-pacing", "1"}, 1000};
+        r.prepare = at_pace([](Timing& t) { t.line_pause = 8ms; });
+        // Go-to-application has no answer: on a loaded machine devsim may
+        // read two of its frames at once and miss one, which nothing can tell.
+        r.go_to_app = -1;
+        v.push_back(r);
+        // Stray reports from the device's identifier, 30 ms after every read
+        // answer: they land in later exchanges and never become data.
+        r = {"StrayReportsLater" + pace, {"--answer-tail", "2"}, 4000};
+        r.trace_has = " stray reports)";
+        r.prepare = at_pace();
+        v.push_back(r);
+        // Every third answer lost.
+        r = {"EveryThirdAnswerLost" + pace, {"--drop-every", "3"}, 1000};
+        r.prepare = at_pace();
+        v.push_back(r);
+        // Every seventh answer's data changed into other hex digits on the
+        // way: read again, never called a difference.
+        r = {"EverySeventhAnswerSpoiledSilently" + pace, {"--corrupt-every", "7", "--corrupt-silent"}, 5000};
+        r.prepare = at_pace();
+        v.push_back(r);
+        // Every read changes: the line is called unreliable, and the device,
+        // written to, stays in its bootloader.
+        r = {"EveryReadSpoiled" + pace, {"--corrupt-every", "1", "--corrupt-silent"}, 1000, ToolExit::Write_Error,
+             false, 0, "the line spoils the data"};
+        r.prepare = at_pace();
+        v.push_back(r);
+    }
+    // A protection word that is refused leaves the device running its
+    // application; one spoiled answer to its read is read again.
+    r = {"ProtectionRefused", {"--protection", "12345678"}, 130, ToolExit::Protection_Refused, false, 1};
+    v.push_back(r);
+    v.push_back({"ProtectionAnswerSpoiledOnce", {"--corrupt-answer", "2", "--corrupt-silent"}});
     return v;
 }
 

@@ -63,7 +63,8 @@ protected:
 
 TEST_F(ToolOptions, TraceHoldsEveryLineAndEveryRequestWithItsOutcome)
 {
-    DevsimProcess sim(dir.path(), {"--drop-answer", "4"});
+    // Answers: the in-boot query, the protection word twice, then the blocks.
+    DevsimProcess sim(dir.path(), {"--drop-answer", "5"});
     std::string out;
     EXPECT_EQ(run_update(sim, {"--trace", (dir / "trace.txt").string()}, out), 0) << out;
     EXPECT_NE(out.find("Pace: described (1000 us per line)\n"), std::string::npos) << out;
