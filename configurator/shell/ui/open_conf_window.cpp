@@ -47,7 +47,6 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent)
     LB_Recent = new QListWidget(this);
     LB_Recent->setObjectName(QStringLiteral("LB_Recent"));
     LB_Recent->setSelectionMode(QAbstractItemView::SingleSelection);
-    L_Recent->setBuddy(LB_Recent);
     connect(LB_Recent, &QListWidget::itemSelectionChanged, this, &TFOpenConf::RecentClick);
     connect(LB_Recent, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         LB_Recent->setCurrentItem(item);

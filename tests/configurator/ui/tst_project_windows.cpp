@@ -231,6 +231,9 @@ private slots:
         TFOpenConf open(*state);
         open.show();
         auto* recent = child<QListWidget>(&open, "LB_Recent");
+        // Under the list, as wide as it.
+        QCOMPARE(recent->x(), child<QListWidget>(&open, "ListBox1")->x());
+        QCOMPARE(recent->width(), child<QListWidget>(&open, "ListBox1")->width());
         QCOMPARE(recent->count(), 2);
         QCOMPARE(recent->item(0)->text(), QStringLiteral("Three")); // as the folder is spelt
         QCOMPARE(recent->item(1)->text(), QStringLiteral("One"));
