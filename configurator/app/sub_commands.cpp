@@ -277,24 +277,15 @@ constexpr SubCommand kSubCommands[] = {
      "read unlike they look; advice does not change the exit status.",
      true, run_check},
     {"report", "PROJECT_DIR OUT[.html] [--force] [--csv-separator ,|;]", 2, 2,
-     "Write the project's commissioning report: OUT.html (\".html\" is appended
-"
-     "unless OUT ends in it; one self-contained page: settings, both frame lists,
-"
-     "the PROFIBUS input and output maps, the GSD modules, the SHA-256 of the
-"
-     "compiled bank.bin, the date) and beside it OUT.csv, one line per mapped
-"
-     "field for PLC tag import. Runs check first, as bank does; with --force the
-"
-     "report marks in red every row and value check refuses.
-"
-     "--csv-separator \";\" writes the CSV with \";\" between fields and the decimal
-"
-     "comma (0,0001): choose it when the spreadsheet's locale writes decimals
-"
-     "with a comma (Italian, German, French, ...). The default \",\" writes the
-"
+     "Write the project's commissioning report: OUT.html (\".html\" is appended\n"
+     "unless OUT ends in it; one self-contained page: settings, both frame lists,\n"
+     "the PROFIBUS input and output maps, the GSD modules, the SHA-256 of the\n"
+     "compiled bank.bin, the date) and beside it OUT.csv, one line per mapped\n"
+     "field for PLC tag import. Runs check first, as bank does; with --force the\n"
+     "report marks in red every row and value check refuses.\n"
+     "--csv-separator \";\" writes the CSV with \";\" between fields and the decimal\n"
+     "comma (0,0001): choose it when the spreadsheet's locale writes decimals\n"
+     "with a comma (Italian, German, French, ...). The default \",\" writes the\n"
      "decimal point (0.0001), for locales that write decimals with a point.",
      true, run_report, {"force"}, {"csv-separator"}},
     {"import-bank", "IMAGE WORKSPACE_DIR NAME [--force]", 3, 3,
