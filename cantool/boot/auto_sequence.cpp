@@ -128,7 +128,7 @@ bool Sequence::images_fit()
     for (const auto& [wanted, which] : images) {
         if (!wanted) continue;
         const auto bytes = read_image_file(find_image(*which.first));
-        if (!bytes) continue; // a missing file is reported in its step, as described
+        if (!bytes) continue; // a missing file is reported in its own step, with its path
         const std::string why = image_refusal(which.second, bytes->size());
         if (why.empty()) continue;
         r_.image_refused = true;

@@ -45,7 +45,7 @@ public:
     void Write_Write_Command(std::uint8_t tipo_memoria, std::uint32_t indice_memoria,
                              std::uint8_t Comando, std::uint16_t NByte);
 
-    // Each answer wait ends the moment the answer is complete; the described
+    // Each answer wait ends the moment the answer is complete; the line-pace
     // silence and settle rules remain as its fallback, with their bounds.
     // A failed answer's late rest is drained, so it cannot start the next one.
     bool wait_responce_Is_in_Boot();
