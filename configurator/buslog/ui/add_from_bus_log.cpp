@@ -31,6 +31,10 @@ void place(QPushButton* button)
     const int width = std::max(kButtonWidth, need);
     const int left = std::max(kPasteRowEnd + 2, std::min(kButtonLeft, right - width));
     button->setGeometry(left, 6, std::min(width, right - left), 28);
+    // The row of seven buttons keeps its width on a screen narrower than the
+    // window's designed width: the window grows past the screen rather than
+    // cutting the last button.
+    if (QWidget* panel = button->parentWidget()) panel->setMinimumWidth(kClientWidth);
 }
 
 } // namespace
