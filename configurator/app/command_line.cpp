@@ -110,6 +110,15 @@ std::span<const ExitStatusText> exit_status_texts()
     return kExitStatus;
 }
 
+ExitStatus command_failure(std::string_view command, std::string_view message, ExitStatus status)
+{
+    std::string line(message);
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::cerr << kProgram << ' ' << command << ": " << line << '\n';
+    return status;
+}
+
 std::string version_text()
 {
     return std::string(kProgram) + " " + Own_Version;

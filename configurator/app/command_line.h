@@ -20,6 +20,10 @@ struct ExitStatusText {
 };
 std::span<const ExitStatusText> exit_status_texts();
 
+// A sub-command's refusal: one line on stderr behind the program and the
+// command's names, whatever line breaks the message holds; answers `status`.
+ExitStatus command_failure(std::string_view command, std::string_view message, ExitStatus status);
+
 // What a sub-command is run with: its arguments and the switches of its own given.
 struct SubCommandCall {
     std::vector<std::string> args;

@@ -20,11 +20,7 @@ constexpr std::size_t kCsvBytesMax = 1 << 20; // far above 60 rows of any sensib
 
 ExitStatus fail(std::string_view command, std::string_view message, ExitStatus status)
 {
-    std::string line(message);
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    std::cerr << "Orchestor_NMEA2000_DOZODEZEZarar " << command << ": " << line << '\n';
-    return status;
+    return command_failure(command, message, status);
 }
 
 LangTable english()

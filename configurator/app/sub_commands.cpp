@@ -25,14 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One line on stderr, whatever the message holds; answers `status`.
 ExitStatus fail(std::string_view command, std::string_view message, ExitStatus status)
 {
-    std::string line(message);
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    std::cerr << "Orchestor_NMEA2000_DOZODEZEZarar " << command << ": " << line << '\n';
-    return status;
+    return command_failure(command, message, status);
 }
 
 ExitStatus status_for(const GeneratorError& error)
