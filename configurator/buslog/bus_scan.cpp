@@ -1,6 +1,6 @@
 #include "configurator/buslog/bus_scan.h"
 
-#include "configurator/buslog/n2k_id.h"
+#include "configurator/generators/can_identifier.h"
 #include "configurator/buslog/pgn_decode.h"
 
 #include <algorithm>
@@ -164,12 +164,12 @@ void BusScan::add(const LogRecord& rec, const fs::path& file, std::uint64_t line
         ++totals_.standard_frames;
         return;
     }
-    const N2kId id = decode_n2k_id(rec.id);
-    if (id.extended_data_page) {
+    const CanIdentifier id = decode_can_identifier(rec.id);
+    if (id.extended_data_page()) {
         ++totals_.data_page_frames;
         return;
     }
-    frame(id.pgn, id.source, bytes, rec, file, line);
+    frame(id.pgn(), id.source, bytes, rec, file, line);
 }
 
 void BusScan::bad_line(const fs::path& file, std::uint64_t line, LineFault fault, std::string_view text)

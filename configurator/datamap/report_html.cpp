@@ -126,7 +126,7 @@ void transmit_table(ReportPage& h, const ReportInput& in)
     for (const MapBlock& b : in.map->output.blocks) {
         const Frame_Record& r = in.image->transmit[static_cast<std::size_t>(b.row - 1)];
         const std::string refused = row_refusal(in, ReportList::Transmit, b.row);
-        h.row({std::to_string(b.row), said(cells, b.row, 1, std::to_string(r.Frame_ID >> 26)),
+        h.row({std::to_string(b.row), said(cells, b.row, 1, std::to_string(b.priority)),
                pgn_said(cells, b.row, 2, b.pgn, *in.pgns), said(cells, b.row, 3, std::to_string(b.source)),
                yes(r.Flags & 0x01), yes(r.Flags & 0x02), yes(r.Flags & 0x04),
                (r.Flags & 0x04) ? said(cells, b.row, 7, std::to_string(r.OnTimer_Time)) : "", b.mnemonic},

@@ -331,4 +331,5 @@
     X(1239, RecentProjects, "Recent projects") \
     X(1240, RecentProjectsHint, "Projects opened lately, the last one first; a double click opens one") \
     X(1241, CompileChecksum, "SHA-256: %1") \
-    X(1242, PasteNotTick, "row %1, %2: \"%3\" is not Y or N")
+    X(1242, PasteNotTick, "row %1, %2: \"%3\" is not Y or N") \
+    X(1243, AboutFirmware, "Firmware image: the device maker's release, not part of this software. It goes in %1")

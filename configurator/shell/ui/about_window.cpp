@@ -6,6 +6,7 @@
 #include "configurator/shell/ui/window_style.h"
 #include "configurator/shell/version_text.h"
 
+#include <QDir>
 #include <QEvent>
 #include <algorithm>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include <QShowEvent>
 
 namespace {
+
+constexpr int kAboutWidth = 406;
 
 QLabel* label(QWidget* parent, const char* name, int left, int top, const QString& text = {})
 {
@@ -55,7 +58,7 @@ TFAbout::TFAbout(const AppState& state, Dialogs& dialogs, MakerSite site, QWidge
     setObjectName(QStringLiteral("FAbout"));
     apply_window_style(this);
     setModal(true);
-    setFixedSize(406, 148);
+    setFixedSize(kAboutWidth, 148);
 
     Image2_ = label(this, "Image2", 32, 24);
     Image2_->setPixmap(product_picture());
@@ -90,6 +93,10 @@ TFAbout::TFAbout(const AppState& state, Dialogs& dialogs, MakerSite site, QWidge
 
     L_Workspace_ = label(this, "L_Workspace", 32, 150);
     L_Workspace_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Where the device's firmware comes from: it is not part of this software.
+    L_Firmware_ = label(this, "L_Firmware", 32, 150);
+    L_Firmware_->setWordWrap(true);
+    L_Firmware_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     Set_Lang();
 }
@@ -126,18 +133,34 @@ void TFAbout::FormShow()
     Label10_->setText(QString::fromLatin1(Own_Version));
     Label12_->setText(QStringLiteral("MN40918"));
     for (QLabel* l : {Label2_, Label9_, Label10_, Label12_}) l->adjustSize();
+    const QString master = workspace_.isEmpty()
+                               ? QStringLiteral("MASTER/sim40918.sim")
+                               : QDir(workspace_).filePath(QStringLiteral("MASTER/sim40918.sim"));
+    const QString firmware_note = qs(state_.text(Txt::AboutFirmware));
+    // The box's help: where the device's firmware image comes from and goes.
+    setToolTip(QString(firmware_note).replace(QStringLiteral("%1"), master));
     if (workspace_.isEmpty()) {
         L_Workspace_->hide();
-        setFixedSize(406, 148);
+        L_Firmware_->hide();
+        setFixedSize(kAboutWidth, 148);
         return;
     }
     // A long path is shortened in its middle; the tooltip keeps it whole.
     const QString text = qs(state_.text(Txt::AboutWorkspace)) + workspace_;
-    L_Workspace_->setText(L_Workspace_->fontMetrics().elidedText(text, Qt::ElideMiddle, 406 - 2 * 32));
+    const int line = kAboutWidth - 2 * 32;
+    L_Workspace_->setText(L_Workspace_->fontMetrics().elidedText(text, Qt::ElideMiddle, line));
     L_Workspace_->setToolTip(workspace_);
     L_Workspace_->adjustSize();
     L_Workspace_->show();
-    setFixedSize(406, 172);
+    // Below it, the same help in words, the path in one line of its own.
+    const QString shown = L_Firmware_->fontMetrics().elidedText(master, Qt::ElideMiddle, line);
+    L_Firmware_->setText(QString(firmware_note).replace(QStringLiteral("%1"), shown));
+    L_Firmware_->setToolTip(master);
+    L_Firmware_->setFixedWidth(line);
+    L_Firmware_->adjustSize();
+    L_Firmware_->move(32, 170);
+    L_Firmware_->show();
+    setFixedSize(kAboutWidth, 172 + L_Firmware_->height() + 6);
 }
 
 void TFAbout::set_workspace(const std::filesystem::path& workspace)

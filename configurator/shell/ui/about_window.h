@@ -20,8 +20,9 @@ public:
     void Set_Lang() override;
 
     void FormShow();
-    // The workspace in use, shown on a line of its own below the box's
-    // described content (the box grows by that line).
+    // The workspace in use, shown on a line of its own below the codes and
+    // the address (the box grows by that line), and where the firmware image
+    // goes in it.
     void set_workspace(const std::filesystem::path& workspace);
     // Image2 and Label4: the maker's home page in the browser.
     void open_home_page();
@@ -46,5 +47,6 @@ private:
     QLabel* Label12_ = nullptr;
     QPushButton* LbButton1_ = nullptr;
     QLabel* L_Workspace_ = nullptr;
+    QLabel* L_Firmware_ = nullptr;
     QString workspace_;
 };

@@ -2,7 +2,7 @@
 
 #include "configurator/buslog/fast_packet.h"
 #include "configurator/buslog/log_formats.h"
-#include "configurator/buslog/n2k_id.h"
+#include "configurator/generators/can_identifier.h"
 
 #include <vector>
 
@@ -102,9 +102,9 @@ TEST(N2kIdentifier, PduOneTakesADestinationPduTwoAPgnByte)
 {
     const struct {
         std::uint32_t id;
-        std::uint8_t priority;
+        std::uint32_t priority;
         std::uint32_t pgn;
-        std::uint8_t source, destination;
+        std::uint32_t source, destination;
         bool edp;
     } cases[] = {
         {0x09F8017F, 2, 129025, 0x7F, 255, false},  // PDU2
@@ -113,15 +113,15 @@ TEST(N2kIdentifier, PduOneTakesADestinationPduTwoAPgnByte)
         {0x18EA2301, 6, 59904, 0x01, 0x23, false},   // ISO request to 0x23
         {0x19F01422, 6, 126996, 0x22, 255, false},   // PDU2 with the data page
         {0x1DEF0203, 7, 126720, 0x03, 0x02, false},  // PDU1 with the data page
-        {0x02F8017F, 0, 63489, 0x7F, 255, true},     // extended data page
+        {0x02F8017F, 0, 0x2F801, 0x7F, 255, true},   // extended data page: no NMEA 2000 PGN
     };
     for (const auto& c : cases) {
-        const N2kId n = decode_n2k_id(c.id);
+        const CanIdentifier n = decode_can_identifier(c.id);
         EXPECT_EQ(n.priority, c.priority) << std::hex << c.id;
-        EXPECT_EQ(n.pgn, c.pgn) << std::hex << c.id;
+        EXPECT_EQ(n.pgn(), c.pgn) << std::hex << c.id;
         EXPECT_EQ(n.source, c.source) << std::hex << c.id;
-        EXPECT_EQ(n.destination, c.destination) << std::hex << c.id;
-        EXPECT_EQ(n.extended_data_page, c.edp) << std::hex << c.id;
+        EXPECT_EQ(n.destination(), c.destination) << std::hex << c.id;
+        EXPECT_EQ(n.extended_data_page() == 1, c.edp) << std::hex << c.id;
     }
 }
 

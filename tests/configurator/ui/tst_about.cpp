@@ -29,6 +29,7 @@ private slots:
     void picture_and_address_open_home_page();
     void ok_closes();
     void words_follow_the_language_codes_do_not();
+    void says_where_the_firmware_image_goes();
 };
 
 void TestAbout::shows_product_codes_and_version_data()
@@ -122,6 +123,29 @@ void TestAbout::words_follow_the_language_codes_do_not()
     about.Set_Lang();
     QCOMPARE(about.windowTitle(), QString("About..."));
     QCOMPARE(text("L_Workspace"), QString("Workspace : /tmp/ws"));
+}
+
+void TestAbout::says_where_the_firmware_image_goes()
+{
+    RecordingDialogs dialogs;
+    const AppState state = state_in("Italiano");
+    TFAbout about(state, dialogs, MakerSite{});
+    about.show();
+    // Without a workspace the box keeps its size: the note is its help.
+    QVERIFY(about.toolTip().startsWith("Immagine del firmware"));
+    QVERIFY(about.toolTip().endsWith(" MASTER/sim40918.sim"));
+    const QLabel* note = about.findChild<QLabel*>("L_Firmware");
+    QVERIFY(note && !note->isVisible());
+
+    // With a workspace: its own MASTER folder, in words below the workspace line, inside the box.
+    about.set_workspace("/tmp/ws");
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->toolTip(), QString("/tmp/ws/MASTER/sim40918.sim"));
+    QVERIFY(note->text().endsWith(" /tmp/ws/MASTER/sim40918.sim"));
+    QVERIFY(about.toolTip().endsWith(" /tmp/ws/MASTER/sim40918.sim"));
+    const QLabel* workspace = about.findChild<QLabel*>("L_Workspace");
+    QVERIFY(note->geometry().top() > workspace->geometry().bottom());
+    QVERIFY(about.rect().contains(note->geometry()));
 }
 
 QTEST_MAIN(TestAbout)
