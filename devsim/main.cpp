@@ -16,6 +16,10 @@ int main(int argc, char** argv)
         std::cout << devsim::help_text();
         return 0;
     }
+    if (parsed.options.version) {
+        std::cout << "devsim " << ORCH_VERSION << '\n';
+        return 0;
+    }
     if (const auto& file = parsed.options.limits) {
         std::string image;
         if (!read_file(*file, image)) {

@@ -82,6 +82,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
         std::uint64_t n = 0;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--no-device") {
             o.sim.device_present = false;
         } else if (a == "--no-stdin") {
@@ -141,7 +143,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
     }
     if (o.limits) o.sim.wire.enabled = true;
     if (!wire_options_given.empty() && !o.sim.wire.enabled) return fail(wire_options_given.front() + " needs --wire");
-    if (!o.help && !o.limits && o.link.empty()) return fail("--link PATH is required");
+    if (!o.help && !o.version && !o.limits && o.link.empty()) return fail("--link PATH is required");
     return parsed;
 }
 
@@ -197,6 +199,7 @@ Program:
                       each line begins with the model's time in seconds
                       since the tool's first byte, and tells frames dropped
   --help              this text
+  --version           the program's name and version
 
 Faults (answers are counted from 1; a command is one complete command text):
   --drop-every N      leave out every Nth answer of the bootloader

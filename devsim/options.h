@@ -14,6 +14,7 @@ struct DevsimOptions {
     bool watch_stdin = true;
     bool trace = false;
     bool help = false;
+    bool version = false;
     int baud_index = 8;
     SimulatorOptions sim;
     // --limits: print what the wire model allows for this image, then end.

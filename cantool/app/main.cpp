@@ -34,6 +34,10 @@ int main(int argc, char* argv[])
         std::cout << command_line_help();
         return 0;
     }
+    if (cl.options.version) {
+        std::cout << version_line();
+        return 0;
+    }
     std::vector<std::string> errors = cl.options.errors;
     const Timing timing = timing_from_options(cl.options, errors);
     if (!errors.empty()) {

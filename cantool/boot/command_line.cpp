@@ -108,6 +108,7 @@ void read_option(const std::vector<std::string>& args, std::size_t& i, ToolOptio
     const std::string timing_opt = "--timing-";
     if (a == "--no-window") o.no_window = true;
     else if (a == "--help") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--fast") o.fast = true;
     else if (a == key_opt || starts_with(a, key_opt + "=")) {
         std::string value;
@@ -212,9 +213,15 @@ std::string command_line_help()
          "  --timing-NAME=VALUE     set one pause (milliseconds) or poll limit (count); NAME is one of:\n";
     for (const auto& name : timing_option_names()) s << "                            " << name << "\n";
     s << "  --help                  this text\n"
+         "  --version               the program's name and version\n"
          "\n"
          "Exit status with --no-window:\n";
     for (const auto& e : exit_code_table())
         s << "  " << e.code << "  " << e.meaning << "\n";
     return s.str();
+}
+
+std::string version_line()
+{
+    return std::string("CAN_40918_Update ") + Tool_Version + "\n";
 }

@@ -10,11 +10,15 @@
 // unprotected devices are accepted.
 inline constexpr std::uint32_t Default_Protection_Key = 0x00000000u;
 
+// The tool's own version, as its window and --version show it.
+inline constexpr const char* Tool_Version = "1.001";
+
 // Our own options: they begin with "--", may stand anywhere and are removed
 // before the eight positional items are read.
 struct ToolOptions {
     bool no_window = false;
     bool help = false;
+    bool version = false;                                 // --version: name and version, nothing else
     bool fast = false;                                    // short simulator pacing
     std::vector<std::pair<std::string, int>> timing;      // --timing-NAME=MS, in order given
     std::uint32_t protection_key = Default_Protection_Key;
@@ -56,3 +60,6 @@ int read_baud_index(const std::string& text);
 
 // Text for --help: the positional items, our options and the exit codes.
 std::string command_line_help();
+
+// Text for --version: the program's name and version, one line.
+std::string version_line();

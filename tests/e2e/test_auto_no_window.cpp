@@ -174,6 +174,22 @@ TEST(AutoNoWindowCommandLine, HelpUsageAndNothingToDo)
     EXPECT_EQ(idle.wait_exit(30s), 64);
 }
 
+TEST(AutoNoWindowCommandLine, VersionIsOneLineOfNameAndNumber)
+{
+    const struct {
+        const char* program;
+        std::string start;
+    } cases[] = {{"CAN_40918_Update", "CAN_40918_Update 1.001"}, {"devsim", "devsim 1."}};
+    for (const auto& c : cases) {
+        // Anywhere among the items, and without a display: nothing else runs.
+        ChildProcess version({e2e::bin(c.program), "--version"});
+        EXPECT_EQ(version.wait_exit(30s), 0) << c.program;
+        const std::string out = version.output();
+        EXPECT_EQ(out.rfind(c.start, 0), 0u) << out;
+        EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    }
+}
+
 } // namespace
 
 #include "cantool/boot/headless_run.h"
