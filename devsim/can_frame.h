@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace devsim {
+
 // One CAN frame as the converter carries it: the identifier in the converter's
 // notation (29-bit frames have bit 29 set, e.g. 220559FF) and eight data bytes.
 struct CanFrame {
@@ -11,8 +13,6 @@ struct CanFrame {
     std::array<std::uint8_t, 8> data{};
     bool operator==(const CanFrame&) const = default;
 };
-
-namespace devsim {
 
 constexpr std::uint32_t kBootBitRate = 1000000;
 constexpr std::uint32_t kAnswerId = 0x220559FF;

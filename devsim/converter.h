@@ -1,6 +1,7 @@
 #pragma once
 #include "devsim/can_frame.h"
 #include "devsim/counters.h"
+#include "devsim/serial_adapter.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,32 +14,25 @@ namespace devsim {
 // The USB-to-CAN converter's side of the serial line: it takes ASCII command
 // lines, puts SEND_PACKET frames on the bus at its current bit rate and
 // turns frames heard on the bus into "PR=" reports.
-class Converter {
+class Converter final : public SerialAdapter {
 public:
-    // Called for every frame the converter sends, with the bit rate it uses.
-    using BusSink = std::function<void(const CanFrame&, std::uint32_t bit_rate)>;
 
     // Longest line kept; the tool's longest is 520 characters. Longer ones
     // are dropped whole and counted as ignored.
     static constexpr std::size_t kMaxLine = 1024;
 
-    using Trace = std::function<void(const std::string&)>;
-
     Converter(Counters& counters, BusSink bus);
 
-    // Tells about lines it could not take (for --trace).
-    void set_trace(Trace trace) { trace_ = std::move(trace); }
-
     // Bytes from the serial line, in any split.
-    void receive(std::string_view bytes);
+    void receive(std::string_view bytes) override;
 
     // Text the converter writes of its own accord (acknowledgements while
     // info messages are on); taken once.
-    std::string take_info_text();
+    std::string take_info_text() override;
 
     // The report for a frame heard on the bus at bit_rate; nothing when the
     // converter is not listening at that rate.
-    std::optional<std::string> report(const CanFrame& frame, std::uint32_t bit_rate) const;
+    std::optional<std::string> report(const CanFrame& frame, std::uint32_t bit_rate) const override;
 
     std::uint32_t bit_rate() const { return bit_rate_; }
     bool rxtx_enabled() const { return rxtx_enabled_; }
@@ -55,7 +49,6 @@ private:
 
     Counters& counters_;
     BusSink bus_;
-    Trace trace_;
     std::string line_;
     bool overlong_ = false;
     std::string info_text_;

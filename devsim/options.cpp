@@ -66,6 +66,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
     DevsimOptions& o = parsed.options;
     AnswerFaults& faults = o.sim.answer_faults;
     std::vector<std::string> wire_options_given;
+    std::vector<std::string> slcan_options_given;
     std::size_t i = 0;
     auto fail = [&](std::string why) {
         parsed.error = std::move(why);
@@ -90,6 +91,16 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
             o.watch_stdin = false;
         } else if (a == "--trace") {
             o.trace = true;
+        } else if (a == "--adapter") {
+            if (!value(v) || (v != "converter" && v != "slcan")) return fail("--adapter needs converter or slcan");
+            o.sim.slcan = v == "slcan";
+        } else if (a == "--slcan-ack") {
+            if (!value(v) || (v != "Z" && v != "z" && v != "cr")) return fail("--slcan-ack needs Z, z or cr");
+            o.sim.slcan_options.ack = v == "Z" ? SlcanAck::Upper_Z : v == "z" ? SlcanAck::Lower_Z : SlcanAck::Bare_Cr;
+            slcan_options_given.push_back(a);
+        } else if (a == "--slcan-refuse") {
+            o.sim.slcan_options.refuse_all = true;
+            slcan_options_given.push_back(a);
         } else if (a == "--wire") {
             o.sim.wire.enabled = true;
         } else if (a == "--interleave") {
@@ -143,6 +154,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
     }
     if (o.limits) o.sim.wire.enabled = true;
     if (!wire_options_given.empty() && !o.sim.wire.enabled) return fail(wire_options_given.front() + " needs --wire");
+    if (!slcan_options_given.empty() && !o.sim.slcan) return fail(slcan_options_given.front() + " needs --adapter slcan");
     if (!o.help && !o.version && !o.limits && o.link.empty()) return fail("--link PATH is required");
     return parsed;
 }
@@ -172,6 +184,14 @@ Device:
   --strict-pacing MS  the bootloader misses a frame that comes less than MS
                       ms after the last frame it took (frames_too_close),
                       as a device that needs slower frames (default 0: none)
+
+Adapter:
+  --adapter KIND      converter (default): the USB-to-CAN converter's ASCII
+                      lines; slcan: an SLCAN adapter (the Lawicel ASCII
+                      protocol, see below)
+  --slcan-ack K       how the SLCAN adapter acknowledges a sent frame: Z
+                      ("Z" CR, default), z ("z" CR) or cr (a bare CR)
+  --slcan-refuse      the SLCAN adapter answers BEL to every line
 
 Program:
   --dump-dir DIR      write the dumps at exit and on SIGUSR1 (then print
@@ -236,6 +256,14 @@ Reports have the form "PR=" + 8 identifier digits + " " + 16 data digits +
 CR LF. Until "DISABLE INFO MESSAGE", each command line taken is answered
 with "OK" CR LF. Frames go on the bus only after "ENABLE CAN RXTX" and a
 "BAUDRATE_CAN=" line.
+
+SLCAN (--adapter slcan): lines end in CR. "Sn" (S0 10000 ... S8 1000000
+bit/s) while the channel is closed, "O" opens it, "C" closes it: each CR,
+or BEL when refused. "V" answers "V1013", "N" "NA123". "T" + 8 identifier
+digits + "8" + 16 data digits sends a frame while open, answered as
+--slcan-ack says (BEL while closed). Frames heard while open come as "T"
+lines in the same form, with CR. setup_lines counts the commands taken,
+ignored_lines those refused.
 
 Wire model (off unless --wire is given: then every step takes its time):
   --wire              characters take their time on the serial line, frames

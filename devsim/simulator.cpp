@@ -7,12 +7,15 @@ namespace devsim {
 Simulator::Simulator(const SimulatorOptions& options)
     : options_(options),
       converter_(counters_, [this](const CanFrame& frame, std::uint32_t rate) { on_converter_frame(frame, rate); }),
+      slcan_(counters_, [this](const CanFrame& frame, std::uint32_t rate) { on_converter_frame(frame, rate); },
+             options.slcan_options),
+      adapter_(options.slcan ? static_cast<SerialAdapter*>(&slcan_) : &converter_),
       bus_(timeline_, [this](const BusFrame& frame) { wire_delivered(frame); })
 {
     for (int i = 0; i < 4; ++i)
         memory_.write(kProtectionAddress + static_cast<std::uint32_t>(i),
                       static_cast<std::uint8_t>(options.protection >> (24 - 8 * i)));
-    if (options.trace) converter_.set_trace([this](const std::string& line) { trace(line); });
+    if (options.trace) adapter_->set_trace([this](const std::string& line) { trace(line); });
     if (options.device_present)
         device_ = std::make_unique<Device>(memory_, counters_, options.device_bit_rate, options.device_faults);
 }
@@ -24,7 +27,7 @@ void Simulator::receive(std::string_view bytes, Clock::time_point now)
         return;
     }
     now_ = now;
-    converter_.receive(bytes);
+    adapter_->receive(bytes);
 }
 
 void Simulator::on_converter_frame(const CanFrame& frame, std::uint32_t bit_rate)
@@ -99,7 +102,7 @@ std::string Simulator::take_output(Clock::time_point now)
 {
     timeline_.run_until(now);
     // With the wire model the converter's own text travels as its reports do.
-    std::string out = options_.wire.enabled ? std::string() : converter_.take_info_text();
+    std::string out = options_.wire.enabled ? std::string() : adapter_->take_info_text();
     // Answers queue in the order they fall due.
     while (!queue_.empty() && queue_.front().due <= now) {
         Pending item = std::move(queue_.front());
@@ -111,7 +114,7 @@ std::string Simulator::take_output(Clock::time_point now)
         }
         // The bootloader answers at 1 Mbit/s; the converter hears it only
         // when it is set to that rate at the moment the frame is on the bus.
-        if (auto report = converter_.report(*item.frame, kBootBitRate)) {
+        if (auto report = adapter_->report(*item.frame, kBootBitRate)) {
             out += *report;
             ++counters_.reports;
             if (item.ends_answer) {

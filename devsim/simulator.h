@@ -3,6 +3,7 @@
 #include "devsim/converter.h"
 #include "devsim/device.h"
 #include "devsim/exchange_times.h"
+#include "devsim/slcan.h"
 #include "devsim/timeline.h"
 #include "devsim/wire_options.h"
 
@@ -51,6 +52,9 @@ struct SimulatorOptions {
     std::function<void(const std::string&)> trace;
     AnswerFaults answer_faults;
     WireOptions wire;
+    // The adapter on the serial line: the converter, or an SLCAN adapter.
+    bool slcan = false;
+    SlcanOptions slcan_options;
 };
 
 // Converter and device joined by the bus, with a queue of timed output.
@@ -81,6 +85,7 @@ public:
     const SparseMemory& memory() const { return memory_; }
     const Counters& counters() const { return counters_; }
     const Converter& converter() const { return converter_; }
+    const Slcan& slcan() const { return slcan_; }
     const Device* device() const { return device_.get(); }
 
 private:
@@ -115,6 +120,8 @@ private:
     SparseMemory memory_;
     Counters counters_;
     Converter converter_;
+    Slcan slcan_;
+    SerialAdapter* adapter_; // one of the two
     std::unique_ptr<Device> device_;
     std::deque<Pending> queue_;
     Clock::time_point now_{};

@@ -40,8 +40,8 @@ void Simulator::wire_serial_chunk(const std::string& chunk, Time started)
 {
     if (!in_line_) line_started_ = started;
     in_line_ = chunk.back() != '\r' && chunk.back() != '\n';
-    converter_.receive(chunk);
-    const std::string info = converter_.take_info_text();
+    adapter_->receive(chunk);
+    const std::string info = adapter_->take_info_text();
     if (!info.empty()) wire_to_host(info, timeline_.current());
 }
 
@@ -66,7 +66,7 @@ void Simulator::wire_delivered(const BusFrame& frame)
     if (frame.from == Sender::nodes) {
         // The bootloader's answers and other traffic, heard by the converter
         // when it is at their bit rate as the frame ends.
-        if (const auto report = converter_.report(frame.frame, frame.bit_rate)) {
+        if (const auto report = adapter_->report(frame.frame, frame.bit_rate)) {
             ++counters_.reports;
             const Time due = wire_to_host(*report, now, frame.ends_answer);
             if (frame.ends_answer) exchanges_.answered(due);

@@ -240,7 +240,7 @@ AutoResult Sequence::run()
     // 2. Find the device.
     const RateMemory memory(rq_.rate_memory);
     std::vector<int> order;
-    if (rq_.CAN_Baud == 0) order = search_order(rq_.try_first, memory.recall(rq_.Com_Port));
+    if (rq_.CAN_Baud == 0) order = search_order(rq_.try_first, memory.recall(rq_.Com_Port), port_rates(rq_.Com_Port));
     if (w.start_search(rq_.CAN_Baud, order) != 1 || !wait(search_limit(rq_.timing))) {
         if (!r_.port_failed) port_failure(w.open_error().empty() ? "the port could not be used" : w.open_error());
         return r_;

@@ -7,6 +7,7 @@
 #include "cantool/boot/pace.h"
 #include "cantool/boot/requests.h"
 #include "cantool/link/converter_text.h"
+#include "cantool/link/trace.h"
 
 void Bootloader::Send_CAN_Frames(std::size_t Num_Byte)
 {
@@ -17,8 +18,8 @@ void Bootloader::Send_CAN_Frames(std::size_t Num_Byte)
 void Bootloader::Send_CAN_Frames(std::size_t Num_Byte, std::chrono::microseconds gap)
 {
     using std::chrono::microseconds;
-    const std::vector<std::string> lines = command_frame_lines(Buff_Ser, std::min<std::size_t>(Num_Byte, 999));
-    link_.discard_both();
+    const std::vector<CanFrame> lines = command_frames(Buff_Ser, std::min<std::size_t>(Num_Byte, 999));
+    link_.discard();
     const bool scheduled = pace_ && !pace_->described();
     // A command's first frame keeps the gap after the previous command's
     // last one too: a quick answer must not let the next frame come sooner
@@ -43,7 +44,7 @@ void Bootloader::Send_CAN_Frames(std::size_t Num_Byte, std::chrono::microseconds
     };
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
         last_write = link_.clock().now();
-        link_.write_raw(lines[k]);
+        link_.send(lines[k]);
         if (k + 2 < lines.size()) wait_turn();
     }
     // The two turns before the length frame are watched: an answer begins
@@ -53,7 +54,7 @@ void Bootloader::Send_CAN_Frames(std::size_t Num_Byte, std::chrono::microseconds
     // the input has been quiet for two frame times.
     const auto until = scheduled ? std::max(due + 2 * gap, last_write + gap * 3 / 4) : link_.clock().now() + 2 * gap;
     link_.await_quiet(until, Pace::Quiet_Time);
-    link_.write_raw(lines.back());
+    link_.send(lines.back());
     sent_at_ = link_.clock().now();
     sent_ = true;
 }
@@ -77,12 +78,19 @@ void Bootloader::Write_Write_Command(std::uint8_t tipo_memoria, std::uint32_t in
     Send_CAN_Frames(text.size());
 }
 
-std::string Bootloader::collect(const ConverterLink::Completion& complete)
+bool Bootloader::send_refused()
+{
+    const std::string failure = link_.take_send_failure();
+    if (failure.empty()) return false;
+    if (link_.trace()) link_.trace()->note("send failed: " + failure);
+    return true;
+}
+
+std::vector<CanFrame> Bootloader::collect(const CanChannel::FramesComplete& complete)
 {
     const Timing& t = link_.timing();
     const int empty_limit = pace_ ? pace_->empty_poll_limit() : t.silence_empty_poll_limit;
-    std::string text = link_.answer_wait(complete, t.silence_quiet_polls, empty_limit,
-                                         t.silence_poll_limit, t.silence_buffer);
+    std::vector<CanFrame> text = link_.receive(complete, t.silence_quiet_polls, empty_limit, t.silence_poll_limit);
     last_answer_complete = complete(text);
     last_answer_time = std::chrono::duration_cast<std::chrono::microseconds>(link_.clock().now() - sent_at_);
     return text;
@@ -95,23 +103,28 @@ bool Bootloader::wait_responce_Is_in_Boot()
     // one share of the settle wait's bound, for the query is sent again.
     const Timing& t = link_.timing();
     const int tries = std::max(1, t.boot_query_tries);
-    const std::string text = link_.answer_wait(boot_answer_complete, 0, t.settle_empty_poll_limit / tries,
-                                               std::max(1, t.settle_poll_limit / tries), t.settle_buffer);
-    return is_in_boot_answer(text);
+    const std::vector<CanFrame> frames =
+        link_.receive(boot_answer_complete, 0, t.settle_empty_poll_limit / tries, std::max(1, t.settle_poll_limit / tries));
+    return !send_refused() && is_in_boot_answer(frames);
 }
 
 bool Bootloader::Wait_Responce_Read_CMD(std::size_t Num_Byte)
 {
     Num_Byte = std::min(Num_Byte, buf_rd.size());
-    const std::string text = collect([Num_Byte](std::string_view s) { return read_answer_complete(s, Num_Byte); });
+    const std::vector<CanFrame> text =
+        collect([Num_Byte](std::span<const CanFrame> s) { return read_answer_complete(s, Num_Byte); });
     if (!last_answer_complete && !text.empty()) link_.drain();
+    if (send_refused()) {
+        last_answer_complete = false;
+        return false;
+    }
     if (text.empty()) return false;
     // Which reports are the answer is only sure when no other report of the
     // bootloader comes with them: one right after the last (within two frame
     // times) may as well be the answer's own, with a stray in front of it.
     // Such an answer is not taken but asked for again.
-    std::string all = text;
-    if (last_answer_complete) link_.listen(all, Pace::Quiet_Time, link_.timing().silence_buffer);
+    std::vector<CanFrame> all = text;
+    if (last_answer_complete) link_.listen(all, Pace::Quiet_Time);
     const std::size_t needed = (Num_Byte + 3) / 4, reports = complete_answer_reports(all);
     if (last_answer_complete && reports > needed) {
         link_.count_strays(static_cast<long>(reports));
@@ -129,9 +142,13 @@ bool Bootloader::Wait_Responce_Read_CMD(std::size_t Num_Byte)
 
 bool Bootloader::Wait_Responce_Write_CMD()
 {
-    const std::string text = collect(write_answer_complete);
+    const std::vector<CanFrame> text = collect(write_answer_complete);
     const bool ok = !text.empty() && write_answer_ok(text);
     if (!ok && !text.empty()) link_.drain();
+    if (send_refused()) {
+        last_answer_complete = false;
+        return false;
+    }
     return ok;
 }
 
@@ -145,13 +162,13 @@ bool Bootloader::boot_try(Timing::ms pause_after_request)
 {
     const Timing& t = link_.timing();
     for (int i = 0; i < 3; ++i) {
-        link_.Send_Frame(frame_text(kDummyId, kDummyData));
+        link_.send_alone(CanFrame{kDummyId, {}});
         link_.pause(t.line_pause);
     }
-    link_.Send_Frame(frame_text(kBootId, kBootRequestData));
+    link_.send_alone(CanFrame{kBootId, kBootRequestData});
     link_.pause(t.line_pause);
     link_.pause(pause_after_request);
-    link_.Send_Frame(baudrate_line(1000000));
+    link_.set_bit_rate(1000000);
     link_.pause(t.baud_change_pause);
     link_.pause(t.boot_start_pause);
     // No answer tells the pace nothing about the device yet, so each try
@@ -173,18 +190,19 @@ bool Bootloader::boot_try(Timing::ms pause_after_request)
 bool Bootloader::already_in_bootloader()
 {
     const Timing& t = link_.timing();
-    link_.Send_Frame(baudrate_line(1000000));
+    link_.set_bit_rate(1000000);
     link_.pause(t.baud_change_pause);
     set_fixed_command("00000000500000");
     Send_CAN_Frames(14);
     const int polls = std::max(1, static_cast<int>(t.boot_probe_wait / std::max(t.poll_pause, Timing::ms{1})));
-    return is_in_boot_answer(link_.answer_wait(boot_answer_complete, 0, polls, polls, t.settle_buffer));
+    const std::vector<CanFrame> frames = link_.receive(boot_answer_complete, 0, polls, polls);
+    return !send_refused() && is_in_boot_answer(frames);
 }
 
 int Bootloader::Search_Slave(int baud, const std::vector<int>& order)
 {
     const Timing& t = link_.timing();
-    link_.setup_converter(baud);
+    link_.open(baud_rate_for_index(baud));
     // A rate is named only when the device answered a boot request sent at
     // it; a bootloader that listens already would answer at any rate. (An
     // index that is not a number is "not found" whatever answers.)
@@ -193,18 +211,26 @@ int Bootloader::Search_Slave(int baud, const std::vector<int>& order)
     if (baud != 0) {
         if (on_search_try) on_search_try(baud, 1, 1);
         if (probe) {
-            link_.Send_Frame(baudrate_line(baud_rate_for_index(baud)));
+            link_.set_bit_rate(baud_rate_for_index(baud));
             link_.pause(t.baud_change_pause);
         }
         return boot_try(t.boot_request_pause_single) ? baud : -1;
     }
     static const std::vector<int> todays_order = {3, 4, 5, 6, 7, 8, 9, 10, 11};
-    const std::vector<int>& indices = order.empty() ? todays_order : order;
+    std::vector<int> indices;
+    for (int i : order.empty() ? todays_order : order) {
+        if (link_.can_set(baud_rate_for_index(i))) {
+            indices.push_back(i);
+        } else if (link_.trace()) {
+            link_.trace()->note("search: " + std::to_string(baud_rate_for_index(i)) + " bit/s left out: " +
+                                link_.describe() + " cannot be set to it");
+        }
+    }
     const int n = static_cast<int>(indices.size());
     for (int k = 0; k < n; ++k) {
         const int i = indices[static_cast<std::size_t>(k)];
         if (on_search_try) on_search_try(i, k + 1, n);
-        link_.Send_Frame(baudrate_line(baud_rate_for_index(i)));
+        link_.set_bit_rate(baud_rate_for_index(i));
         link_.pause(t.baud_change_pause);
         if (boot_try(t.boot_request_pause_search)) return i;
     }
@@ -213,7 +239,7 @@ int Bootloader::Search_Slave(int baud, const std::vector<int>& order)
 
 void Bootloader::GO_TO_APP()
 {
-    link_.Send_Frame(baudrate_line(1000000));
+    link_.set_bit_rate(1000000);
     link_.pause(link_.timing().baud_change_pause);
     set_fixed_command("00000000410000");
     Send_CAN_Frames(14);

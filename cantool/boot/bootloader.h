@@ -8,17 +8,17 @@
 
 #include "cantool/boot/command_text.h"
 #include "cantool/boot/requests.h"
-#include "cantool/link/converter_link.h"
+#include "cantool/can/can_channel.h"
 
 class Pace;
 
-// The bootloader protocol over one converter link: command texts sent as
+// The bootloader protocol over one CAN channel: command texts sent as
 // frames, the three answer interpreters, the device search and the start of
-// the application. Runs on the thread that owns the link; port failures
+// the application. Runs on the thread that owns the channel; port failures
 // leave as LinkError, a stop request as LinkCancelled.
 class Bootloader {
 public:
-    explicit Bootloader(ConverterLink& link) : link_(link) {}
+    explicit Bootloader(CanChannel& link) : link_(link) {}
 
     // Spaces the frame lines of command texts; without one, line_pause.
     void set_pace(Pace* pace) { pace_ = pace; }
@@ -52,7 +52,7 @@ public:
     bool Wait_Responce_Read_CMD(std::size_t Num_Byte);
     bool Wait_Responce_Write_CMD();
 
-    // Sets the converter up, asks the device into its bootloader and checks
+    // Sets the adapter up, asks the device into its bootloader and checks
     // that it answers. baud is a bit-rate index; 0 searches the indices of
     // `order` (empty: 3 … 11, today's order). Returns the index whose boot
     // request the device answered, -1, or Found_In_Bootloader (requests.h)
@@ -70,9 +70,11 @@ private:
     // boot_probe_wait: the bootloader is listening already.
     bool already_in_bootloader();
 
-    std::string collect(const ConverterLink::Completion& complete);
+    std::vector<CanFrame> collect(const CanChannel::FramesComplete& complete);
+    // A send of the last command the adapter refused: told to the trace; true when one was.
+    bool send_refused();
 
-    ConverterLink& link_;
+    CanChannel& link_;
     Pace* pace_ = nullptr;
     std::chrono::steady_clock::time_point sent_at_{}; // the last command's last line
     bool sent_ = false;

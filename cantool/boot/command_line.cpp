@@ -4,6 +4,7 @@
 #include "cantool/boot/pace.h"
 #include "cantool/boot/search_order.h"
 #include "cantool/boot/timing_options.h"
+#include "cantool/link/bit_rates.h"
 
 #include <algorithm>
 #include <cctype>
@@ -135,6 +136,11 @@ void read_option(const std::vector<std::string>& args, std::size_t& i, ToolOptio
     }
 }
 
+bool holds_index(const std::vector<int>& indices, int index)
+{
+    return std::find(indices.begin(), indices.end(), index) != indices.end();
+}
+
 } // namespace
 
 int read_baud_index(const std::string& text)
@@ -169,6 +175,18 @@ ToolCommandLine read_command_line(const std::vector<std::string>& args)
     c.PRProj = upper(items[5]) == "PR" && c.PProj;
     c.Firm_File = items[6];
     c.Proj_File = items[7];
+    // The adapter the port names decides which rates can be set.
+    const AdapterRates& rates = port_rates(c.Com_Port);
+    if (c.options.try_first && !holds_index(rates.settable, *c.options.try_first)) {
+        c.options.errors.push_back("--try-first " + std::to_string(bit_rate_table().at(static_cast<std::size_t>(*c.options.try_first)).rate) +
+                                   ": " + rates_owner(c.Com_Port) + " cannot be set to this bit rate; it can be set to " +
+                                   settable_rates_text(rates) + " bit/s");
+        c.options.try_first.reset();
+    }
+    if (c.CAN_Baud > 0 && c.CAN_Baud < static_cast<int>(bit_rate_table().size()) && !holds_index(rates.settable, c.CAN_Baud))
+        c.options.errors.push_back("BAUD " + std::to_string(c.CAN_Baud) + ": " + rates_owner(c.Com_Port) +
+                                   " cannot be set to " + std::to_string(bit_rate_table().at(static_cast<std::size_t>(c.CAN_Baud)).rate) +
+                                   " bit/s; it can be set to " + settable_rates_text(rates) + " bit/s");
     return c;
 }
 
@@ -179,7 +197,9 @@ std::string command_line_help()
          "       CAN_40918_Update --no-window PORT BAUD --read-config OUT.bin [options]\n"
          "\n"
          "Without items the window opens for work by hand. With items:\n"
-         "  PORT           serial port: a system name (ttyUSB0) or an absolute path\n"
+         "  PORT           the converter's serial port: a system name (ttyUSB0) or an absolute path;\n"
+         "                 slcan:DEVICE for an SLCAN adapter (slcan:/dev/ttyACM0, 10000 .. 1000000\n"
+         "                 bit/s but not 62500), socketcan:INTERFACE for SocketCAN (socketcan:can0)\n"
          "  BAUD           CAN bit-rate index, 0 = search, 1..11 = 5000 .. 1000000 bit/s\n"
          "  FW FR PW PR    write firmware, read it back, write configuration, read it back\n"
          "                 (any other text, e.g. NO, leaves the step out; case does not matter;\n"

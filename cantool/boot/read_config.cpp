@@ -45,7 +45,7 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
 
     const RateMemory memory(RateMemory::default_file());
     std::vector<int> order;
-    if (cl.CAN_Baud == 0) order = search_order(cl.options.try_first, memory.recall(cl.Com_Port));
+    if (cl.CAN_Baud == 0) order = search_order(cl.options.try_first, memory.recall(cl.Com_Port), port_rates(cl.Com_Port));
     if (w.start_search(cl.CAN_Baud, order) != 1 || !wait_worker(w, search_limit(timing), plain_pause) ||
         failed_on_line())
         return code(ToolExit::Port_Error);

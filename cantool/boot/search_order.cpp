@@ -1,5 +1,7 @@
 #include "cantool/boot/search_order.h"
 
+#include "cantool/can/open_channel.h"
+
 #include <algorithm>
 
 #include "cantool/boot/requests.h"
@@ -20,6 +22,22 @@ const AdapterRates& converter_rates()
 {
     static const AdapterRates rates = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {3, 4, 5, 6, 7, 8, 9, 10, 11}};
     return rates;
+}
+
+const AdapterRates& slcan_rates()
+{
+    static const AdapterRates rates = {{2, 3, 4, 6, 7, 8, 9, 10, 11}, {3, 4, 6, 7, 8, 9, 10, 11}};
+    return rates;
+}
+
+const AdapterRates& port_rates(const std::string& port)
+{
+    return read_port(port).kind == AdapterKind::Slcan ? slcan_rates() : converter_rates();
+}
+
+std::string rates_owner(const std::string& port)
+{
+    return read_port(port).kind == AdapterKind::Slcan ? "the SLCAN adapter" : "the converter";
 }
 
 std::vector<int> search_order(std::optional<int> try_first, std::optional<int> remembered, const AdapterRates& rates)

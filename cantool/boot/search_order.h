@@ -20,6 +20,13 @@ struct AdapterRates {
 // The converter: every index of the selectors (5 and 10 kbit/s only when asked for).
 const AdapterRates& converter_rates();
 
+// An SLCAN adapter: every rate with an SLCAN code (not 5000 and 62500 bit/s).
+const AdapterRates& slcan_rates();
+// The rates of the adapter the PORT item names (read_port in can/open_channel.h).
+const AdapterRates& port_rates(const std::string& port);
+// "the converter", "the SLCAN adapter": who cannot be set to a rate, in words.
+std::string rates_owner(const std::string& port);
+
 std::vector<int> search_order(std::optional<int> try_first, std::optional<int> remembered,
                               const AdapterRates& rates = converter_rates());
 

@@ -7,7 +7,7 @@
 #include "cantool/boot/pace.h"
 #include "cantool/boot/search_order.h"
 #include "cantool/boot/worker_wait.h"
-#include "cantool/link/converter_link.h"
+#include "cantool/can/open_channel.h"
 #include "cantool/link/converter_text.h"
 #include "cantool/link/trace.h"
 #include "common/bytes.h"
@@ -16,7 +16,7 @@ using namespace device_map;
 
 struct TUSB_CAN::Session {
     std::unique_ptr<SerialPort> port;
-    std::unique_ptr<ConverterLink> link;
+    std::unique_ptr<CanChannel> link;
     std::unique_ptr<Bootloader> boot;
     std::unique_ptr<Pace> pace;
 };
@@ -139,6 +139,7 @@ void TUSB_CAN::Execute()
         }
     }
     s.boot.reset();
+    if (s.link) s.link->close();
     s.link.reset();
     if (s.port) s.port->close();
     if (trace_) trace_->flush();
@@ -151,8 +152,12 @@ void TUSB_CAN::init_USB(Session& s)
     for (auto now = clock_.now(); now < end && !terminate_.load(); now = clock_.now())
         clock_.sleep_for(std::min<LinkClock::duration>(end - now, std::chrono::milliseconds(10)));
     try {
-        s.port = opener_(com_port_, timing_);
-        s.link = std::make_unique<ConverterLink>(*s.port, timing_, &terminate_, clock_);
+        const PortChoice choice = read_port(com_port_);
+        if (!choice.error.empty()) throw LinkError(choice.error);
+        if (choice.kind == AdapterKind::SocketCan)
+            throw LinkError(com_port_ + ": SocketCAN interfaces are not supported by this build");
+        s.port = opener_(choice.device, timing_);
+        s.link = serial_channel(choice.kind, *s.port, choice.device, timing_, &terminate_, clock_);
         s.link->set_trace(trace_);
         s.pace = std::make_unique<Pace>(timing_);
         s.boot = std::make_unique<Bootloader>(*s.link);
@@ -255,7 +260,7 @@ void TUSB_CAN::run_request(Session& s, int state)
             // Nothing is written in a search: it may end at any pause.
             s.link->set_interrupt(&stop_->flag());
             struct Restore {
-                ConverterLink& link;
+                CanChannel& link;
                 ~Restore() { link.set_interrupt(nullptr); }
             } restore{*s.link};
             search_result = s.boot->Search_Slave(job_.baud, job_.order);

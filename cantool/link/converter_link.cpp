@@ -4,34 +4,44 @@
 #include <array>
 
 #include "cantool/link/converter_text.h"
+#include "cantool/link/reports.h"
 #include "cantool/link/trace.h"
+#include "common/bytes.h"
 
 ConverterLink::ConverterLink(SerialPort& port, const Timing& timing, const std::atomic<bool>* cancel,
-                             LinkClock& clock)
-    : port_(port), timing_(timing), cancel_(cancel), clock_(clock)
+                             LinkClock& clock, std::string port_name)
+    : CanChannel(timing, cancel, clock), port_(port), port_name_(std::move(port_name))
 {
 }
 
-void ConverterLink::check_cancel() const
+std::string ConverterLink::describe() const
 {
-    if (cancel_ && cancel_->load(std::memory_order_acquire)) throw LinkCancelled();
-    if (interrupt_ && interrupt_->load(std::memory_order_acquire)) throw LinkCancelled();
+    return port_name_.empty() ? "the converter" : "the converter on " + port_name_;
 }
 
-void ConverterLink::pause(std::chrono::microseconds duration)
+void ConverterLink::open(std::uint32_t bit_rate)
 {
-    // In short slices, so that a stop request does not wait out a 3 s pause.
-    const auto end = clock_.now() + duration;
-    for (;;) {
-        check_cancel();
-        const auto now = clock_.now();
-        if (now >= end) return;
-        clock_.sleep_for(std::min<LinkClock::duration>(end - now, Timing::ms{10}));
+    for (const std::string& line : converter_setup_lines_at(bit_rate)) {
+        Send_Frame(line);
+        pause(timing_.line_pause);
     }
 }
 
+void ConverterLink::set_bit_rate(std::uint32_t bit_rate)
+{
+    Send_Frame(baudrate_line(bit_rate));
+}
+
+void ConverterLink::send(const CanFrame& frame)
+{
+    std::string data;
+    data.reserve(16);
+    for (std::uint8_t b : frame.data) data += hex_upper(b, 2);
+    write_raw(frame_line(converter_id(frame), data));
+}
+
 namespace {
-void take(SerialPort& port, std::size_t waiting, std::string& out, std::size_t limit, Trace* trace);
+void take_text(SerialPort& port, std::size_t waiting, std::string& out, std::size_t limit, Trace* trace);
 } // namespace
 
 long ConverterLink::count_reports(std::string_view text)
@@ -41,78 +51,29 @@ long ConverterLink::count_reports(std::string_view text)
     return n;
 }
 
-std::size_t ConverterLink::discard_input()
+std::size_t ConverterLink::take(std::vector<CanFrame>& out)
 {
-    // Looked at before it goes, so that strays are counted (and traced).
-    std::string dropped;
-    std::array<char, 4096> chunk;
-    for (std::size_t waiting = port_.bytes_waiting(); waiting > 0 && dropped.size() < 65536;
-         waiting = port_.bytes_waiting()) {
-        const std::size_t n = port_.read(chunk.data(), std::min(waiting, chunk.size()));
-        if (n == 0) break;
-        dropped.append(chunk.data(), n);
-    }
-    port_.discard_input();
-    if (dropped.empty()) return 0;
-    const long strays = count_reports(dropped);
-    stray_reports_ += strays;
-    if (trace_) {
-        trace_->received(dropped);
-        trace_->note("discarded " + std::to_string(dropped.size()) + " bytes outside an answer (" +
-                     std::to_string(strays) + " stray reports)");
-    }
-    return dropped.size();
+    const std::size_t waiting = port_.bytes_waiting();
+    if (waiting == 0) return 0;
+    std::string text;
+    take_text(port_, waiting, text, 65536, trace_);
+    pending_ += text;
+    take_reports(pending_, out);
+    // A report is 30 characters: more without a complete one is not a report.
+    if (pending_.size() > 4096) pending_.erase(0, pending_.size() - 64);
+    return std::max<std::size_t>(text.size(), 1);
 }
 
-void ConverterLink::await_quiet(LinkClock::time_point until, std::chrono::microseconds quiet)
+bool ConverterLink::wait_readable(std::chrono::microseconds limit)
 {
-    using namespace std::chrono;
-    const auto give_up = until + quiet + std::max(1, timing_.silence_quiet_polls) * timing_.poll_pause;
-    auto due = until;
-    for (;;) {
-        check_cancel();
-        if (discard_input() > 0) due = std::max(due, clock_.now() + quiet);
-        const auto now = clock_.now();
-        if (now >= due || now >= give_up) return;
-        port_.wait_readable(ceil<microseconds>(std::min(due, give_up) - now));
-    }
+    return port_.wait_readable(limit);
 }
 
-void ConverterLink::count_strays(long reports)
-{
-    if (reports <= 0) return;
-    stray_reports_ += reports;
-    if (trace_) trace_->note("an answer came with " + std::to_string(reports) + " reports too many (stray reports)");
-}
-
-void ConverterLink::listen(std::string& text, std::chrono::microseconds d, std::size_t buffer)
-{
-    using namespace std::chrono;
-    const auto end = clock_.now() + d;
-    for (auto now = clock_.now(); now < end; now = clock_.now()) {
-        check_cancel();
-        if (!port_.wait_readable(ceil<microseconds>(end - now))) continue;
-        const std::size_t waiting = port_.bytes_waiting();
-        if (waiting > 0) take(port_, waiting, text, buffer, trace_);
-    }
-}
-
-void ConverterLink::drain()
-{
-    const std::string rest = answer_wait({}, std::max(1, timing_.silence_quiet_polls), timing_.silence_quiet_polls,
-                                         timing_.silence_poll_limit, timing_.silence_buffer);
-    if (rest.empty()) return;
-    const long strays = count_reports(rest);
-    stray_reports_ += strays;
-    if (trace_)
-        trace_->note("discarded " + std::to_string(rest.size()) + " late bytes (" + std::to_string(strays) +
-                     " stray reports)");
-}
-
-void ConverterLink::discard_both()
+void ConverterLink::drop_pending()
 {
     port_.discard_output();
-    discard_input();
+    port_.discard_input();
+    pending_.clear();
 }
 
 void ConverterLink::write_raw(std::string_view bytes)
@@ -134,15 +95,12 @@ void ConverterLink::Send_Frame(std::string_view line)
 
 void ConverterLink::setup_converter(int index)
 {
-    for (const std::string& line : converter_setup_lines(index)) {
-        Send_Frame(line);
-        pause(timing_.line_pause);
-    }
+    open(baud_rate_for_index(index));
 }
 
 namespace {
 // Reads up to `waiting` bytes; keeps what fits into out (up to limit), drops the rest.
-void take(SerialPort& port, std::size_t waiting, std::string& out, std::size_t limit, Trace* trace)
+void take_text(SerialPort& port, std::size_t waiting, std::string& out, std::size_t limit, Trace* trace)
 {
     const std::size_t before = out.size();
     std::array<char, 4096> chunk;
@@ -167,7 +125,7 @@ std::string ConverterLink::settle_wait()
         if (waiting == 0) {
             if (++empty_polls >= timing_.settle_empty_poll_limit) return text;
         } else if (waiting == last_seen || polls >= timing_.settle_poll_limit) {
-            take(port_, waiting, text, timing_.settle_buffer, trace_);
+            take_text(port_, waiting, text, timing_.settle_buffer, trace_);
             // What did not fit the buffer is not part of an answer anyone reads.
             if (waiting > text.size()) port_.discard_input();
             return text;
@@ -190,7 +148,7 @@ std::string ConverterLink::silence_wait()
             ++empty_polls;
         } else {
             const std::size_t before = text.size();
-            take(port_, waiting, text, timing_.silence_buffer, trace_);
+            take_text(port_, waiting, text, timing_.silence_buffer, trace_);
             total += std::max<std::size_t>(waiting, text.size() - before);
             empty_polls = 0;
         }
@@ -215,7 +173,7 @@ std::string ConverterLink::answer_wait(const Completion& complete, int quiet_pol
         const std::size_t waiting = port_.bytes_waiting();
         if (waiting > 0) {
             const std::size_t before = text.size();
-            take(port_, waiting, text, buffer, trace_);
+            take_text(port_, waiting, text, buffer, trace_);
             total += std::max<std::size_t>(waiting, text.size() - before);
             empty_polls = 0;
             if (complete && complete(text)) return text;

@@ -1,63 +1,40 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "cantool/can/can_channel.h"
 #include "cantool/link/link_clock.h"
 #include "cantool/link/serial_port.h"
 #include "cantool/link/timing.h"
 
-class Trace;
-
-// Thrown out of a pause or a wait when the owner asked the link to stop
-// (the worker is being shut down).
-class LinkCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "cancelled"; }
-};
-
-// The converter on the far side of a serial port: command lines, frame
-// lines and the two reply waits. It has no lock: exactly one thread uses a
-// link (the worker that owns the port).
-class ConverterLink {
+// The converter on the far side of a serial port as a CAN channel: its
+// command lines, its "SEND_PACKET=" frame lines and its "PR=" reports.
+// Besides the channel's frames it keeps the text-level waits of the
+// converter's own line (settle and silence).
+class ConverterLink : public CanChannel {
 public:
     // The waits and pauses take their time from `clock` (the port's own
     // wait_readable() from the port).
     ConverterLink(SerialPort& port, const Timing& timing, const std::atomic<bool>* cancel = nullptr,
-                  LinkClock& clock = steady_link_clock());
+                  LinkClock& clock = steady_link_clock(), std::string port_name = {});
 
-    const Timing& timing() const { return timing_; }
-    LinkClock& clock() const { return clock_; }
-    // Every line sent and every piece received goes to the trace as well.
-    void set_trace(Trace* trace) { trace_ = trace; }
-    Trace* trace() const { return trace_; }
+    std::string describe() const override;
+    // The six set-up lines for the rate, each followed by line_pause.
+    void open(std::uint32_t bit_rate) override;
+    // "BAUDRATE_CAN=", alone on the line.
+    void set_bit_rate(std::uint32_t bit_rate) override;
+    // One "SEND_PACKET=" line.
+    void send(const CanFrame& frame) override;
 
     // Discards both buffers, then writes line + CR LF in one write.
     void Send_Frame(std::string_view line);
     // Writes bytes as they are (a frame line built with frame_line()).
     void write_raw(std::string_view bytes);
-    // Input nobody asked for (the late tail of an answer, frames of other
-    // devices) is dropped; the reports in it are counted as strays. Returns
-    // the bytes dropped.
-    std::size_t discard_input();
-    // Drops input (as discard_input) until `until` has come and the input has
-    // been quiet for `quiet` since the last byte dropped; gives up waiting
-    // for quiet silence_quiet_polls polls after `until`, so that a stream
-    // that never pauses cannot hold the line.
-    void await_quiet(LinkClock::time_point until, std::chrono::microseconds quiet);
-    // Reports that came with an answer but do not belong to it.
-    void count_strays(long reports);
-    // Appends to text what comes within `listen` (text kept up to `buffer` bytes).
-    void listen(std::string& text, std::chrono::microseconds listen, std::size_t buffer);
-    void discard_both();
-    // Reads and drops input until the line was quiet for silence_quiet_polls
-    // polls (bounded by silence_poll_limit), so that the late rest of a
-    // failed answer cannot be taken for the start of the next one.
-    void drain();
-    long stray_reports() const { return stray_reports_; }
+    // Drops what waits in both directions (as discard()).
+    void discard_both() { discard(); }
     static long count_reports(std::string_view text);
 
     // The six set-up lines for a bit-rate index, each followed by line_pause.
@@ -76,29 +53,21 @@ public:
     // silence_buffer bytes; further input is read and dropped.
     std::string silence_wait();
 
-    // Collects an answer and ends the moment complete(text) holds. Where it
-    // never does, the wait ends as the silence wait does: quiet_polls polls
-    // without input after some input (0: no such end), more than empty_limit
-    // empty polls, or poll_limit polls' time in all. Keeps at most `buffer` bytes.
+    // Collects text and ends the moment complete(text) holds. Where it never
+    // does, the wait ends as the silence wait does: quiet_polls polls without
+    // input after some input (0: no such end), more than empty_limit empty
+    // polls, or poll_limit polls' time in all. Keeps at most `buffer` bytes.
     using Completion = std::function<bool(std::string_view)>;
     std::string answer_wait(const Completion& complete, int quiet_polls, int empty_limit, int poll_limit,
                             std::size_t buffer);
 
-    // Pauses, ending early with LinkCancelled when the owner asks to stop.
-    void pause(std::chrono::microseconds duration);
-    // A second flag that ends pauses and waits as the cancel flag does, for
-    // as long as it is set here (a search that may be stopped at any pause);
-    // nullptr takes it away.
-    void set_interrupt(const std::atomic<bool>* interrupt) { interrupt_ = interrupt; }
+protected:
+    std::size_t take(std::vector<CanFrame>& out) override;
+    bool wait_readable(std::chrono::microseconds limit) override;
+    void drop_pending() override;
 
 private:
-    void check_cancel() const;
-
     SerialPort& port_;
-    Timing timing_;
-    const std::atomic<bool>* cancel_;
-    const std::atomic<bool>* interrupt_ = nullptr;
-    LinkClock& clock_;
-    Trace* trace_ = nullptr;
-    long stray_reports_ = 0;
+    std::string port_name_;
+    std::string pending_; // the start of a report still on its way
 };

@@ -32,6 +32,11 @@ std::string baudrate_line(std::uint32_t bits_per_second)
 
 std::vector<std::string> converter_setup_lines(int index)
 {
+    return converter_setup_lines_at(baud_rate_for_index(index));
+}
+
+std::vector<std::string> converter_setup_lines_at(std::uint32_t bits_per_second)
+{
     std::string map29 = "MAPPA29=01000000";
     for (int i = 0; i < 252; ++i) map29 += "FF";
     std::string map11 = "MAPPA11=";
@@ -39,7 +44,7 @@ std::vector<std::string> converter_setup_lines(int index)
     return {
         "DISABLE BIN MODE",
         "DISABLE INFO MESSAGE",
-        baudrate_line(baud_rate_for_index(index)),
+        baudrate_line(bits_per_second),
         "ENABLE CAN RXTX",
         std::move(map29),
         std::move(map11),

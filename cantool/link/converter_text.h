@@ -21,6 +21,7 @@ std::string baudrate_line(std::uint32_t bits_per_second);
 
 // The six set-up lines, in order, without CR LF.
 std::vector<std::string> converter_setup_lines(int index);
+std::vector<std::string> converter_setup_lines_at(std::uint32_t bits_per_second);
 
 // One "SEND_PACKET=" line without CR LF (for Send_Frame), and with it: 40 bytes.
 std::string frame_text(std::uint32_t identifier, std::string_view data16);

@@ -27,3 +27,86 @@ std::vector<Report> split_reports(std::string_view text)
     }
     return reports;
 }
+
+namespace {
+constexpr std::uint32_t kConverterExtended = 0x20000000;
+
+bool parse_hex(std::string_view digits, std::size_t count, std::uint64_t& value)
+{
+    if (digits.size() != count) return false;
+    value = 0;
+    for (char c : digits) {
+        int v = -1;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        if (v < 0) return false;
+        value = value * 16 + static_cast<std::uint64_t>(v);
+    }
+    return true;
+}
+
+// body: the report's text after "PR=", blanks before it skipped.
+CanFrame frame_of(std::string_view body)
+{
+    CanFrame frame;
+    std::uint64_t id = 0;
+    if (parse_hex(trim(part(body, 0, 8)), 8, id)) {
+        frame.extended = (id & kConverterExtended) != 0;
+        frame.id = static_cast<std::uint32_t>(id) & kExtendedIdMask;
+    } else {
+        frame.damaged = true;
+    }
+    const std::string_view data = trim(part(body, 9, 16));
+    if (data.size() != 16) {
+        frame.damaged = true;
+        return frame;
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::uint64_t byte = 0;
+        if (!parse_hex(data.substr(2 * i, 2), 2, byte)) {
+            frame.damaged = true;
+            return frame;
+        }
+        frame.data[i] = static_cast<std::uint8_t>(byte);
+    }
+    return frame;
+}
+} // namespace
+
+std::size_t take_reports(std::string& pending, std::vector<CanFrame>& out)
+{
+    std::size_t taken = 0;
+    std::size_t at = pending.find(kMarker);
+    if (at == std::string::npos) {
+        // Only the start of a marker may matter.
+        const std::size_t keep = pending.ends_with("PR") ? 2 : pending.ends_with('P') ? 1 : 0;
+        pending.erase(0, pending.size() - keep);
+        return 0;
+    }
+    while (at != std::string::npos) {
+        const std::size_t next = pending.find(kMarker, at + kMarker.size());
+        std::string_view body = std::string_view(pending).substr(
+            at + kMarker.size(), next == std::string::npos ? std::string::npos : next - at - kMarker.size());
+        while (!body.empty() && is_blank_char(body.front())) body.remove_prefix(1);
+        if (next == std::string::npos && body.size() < 25) break;
+        out.push_back(frame_of(body));
+        ++taken;
+        at = next;
+    }
+    pending.erase(0, at == std::string::npos ? pending.size() : at);
+    return taken;
+}
+
+std::uint32_t converter_id(const CanFrame& frame)
+{
+    return frame.extended ? (frame.id & kExtendedIdMask) | kConverterExtended : frame.id;
+}
+
+std::vector<CanFrame> converter_frames(std::string_view text)
+{
+    std::string pending(text);
+    std::vector<CanFrame> frames;
+    take_reports(pending, frames);
+    return frames;
+}

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using devsim::CanFrame;
+
 namespace {
 
 using namespace devsim_test;

@@ -5,6 +5,8 @@
 
 #include <random>
 
+using devsim::CanFrame;
+
 namespace {
 
 using devsim::frame_bits;

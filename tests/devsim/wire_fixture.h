@@ -8,6 +8,8 @@
 
 namespace devsim_test {
 
+using devsim::CanFrame;
+
 inline devsim::SimulatorOptions wire_on(devsim::WireOptions wire = {})
 {
     devsim::SimulatorOptions o;

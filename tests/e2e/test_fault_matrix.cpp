@@ -1,5 +1,6 @@
 // The fault matrix: the automatic sequence against the simulated device
-// with one fault at a time. Each row names the fault, what the run must end
+// with one fault at a time, over the converter and again over an SLCAN
+// adapter (rows named Slcan...). Each row names the fault, what the run must end
 // with, and what the device must hold afterwards. docs/update-tool.md's fault-matrix
 // table lists the same rows.
 #include "auto_run_support.h"
@@ -28,6 +29,7 @@ struct Row {
     std::function<void(const fs::path& dir, Timing& t)> prepare = {};
     std::size_t config = 100;
     std::string trace_has = {};        // the trace must tell this
+    bool slcan = false;                // over devsim's SLCAN adapter
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -57,10 +59,12 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
     const std::string fw = e2e::pattern_bytes(row.firmware, 21), cfg = e2e::pattern_bytes(row.config, 22);
     spit(dir / "fw.sim", fw);
     spit(dir / "bank.bin", cfg);
-    DevsimProcess sim(dir.path(), row.devsim);
+    std::vector<std::string> devsim_options = row.devsim;
+    if (row.slcan) devsim_options.insert(devsim_options.end(), {"--adapter", "slcan"});
+    DevsimProcess sim(dir.path(), devsim_options);
 
     AutoRequest rq;
-    rq.Com_Port = sim.link().string();
+    rq.Com_Port = (row.slcan ? "slcan:" : "") + sim.link().string();
     rq.CAN_Baud = 8;
     rq.PFirm = rq.PRFirm = rq.PProj = rq.PRProj = true;
     rq.Firm_File = dir / "fw.sim";
@@ -69,7 +73,7 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
     if (row.prepare) row.prepare(dir.path(), rq.timing);
     // The port may be held by someone else in a row: by us, as another program would.
     std::unique_ptr<SerialPort> held;
-    if (row.name == "PortInUse") held = open_serial_port(sim.link().string(), rq.timing);
+    if (row.name.ends_with("PortInUse")) held = open_serial_port(sim.link().string(), rq.timing);
 
     std::string why;
     auto trace = Trace::open((dir / "trace.txt").string(), why);
@@ -94,7 +98,8 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
     const auto c = sim.counters();
     if (row.go_to_app >= 0) EXPECT_EQ(c.at("go_to_app"), row.go_to_app);
     if (row.nothing_sent) {
-        EXPECT_EQ(c.at("setup_lines"), 0);
+        // The SLCAN adapter is asked at once whether it answers; no frame goes.
+        if (!row.slcan) EXPECT_EQ(c.at("setup_lines"), 0);
         EXPECT_EQ(c.at("frames_sent") + c.at("frames_not_sent"), 0);
     }
     if (row.exact) {
@@ -201,6 +206,14 @@ std::vector<Row> rows()
     r = {"ProtectionRefused", {"--protection", "12345678"}, 130, ToolExit::Protection_Refused, false, 1};
     v.push_back(r);
     v.push_back({"ProtectionAnswerSpoiledOnce", {"--corrupt-answer", "2", "--corrupt-silent"}});
+    // Every row again over the SLCAN adapter.
+    const std::size_t n = v.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Row over_slcan = v[i];
+        over_slcan.name = "Slcan" + over_slcan.name;
+        over_slcan.slcan = true;
+        v.push_back(std::move(over_slcan));
+    }
     return v;
 }
 

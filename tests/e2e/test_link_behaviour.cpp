@@ -18,6 +18,7 @@
 #include "cantool/boot/bootloader.h"
 #include "cantool/boot/command_text.h"
 #include "cantool/boot/device_map.h"
+#include "cantool/link/converter_link.h"
 #include "devsim/simulator.h"
 #include "support/devsim_process.h"
 #include "support/link/scripted_port.h"

@@ -13,9 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto reports = split_reports(text);
     for (const Report& r : reports)
         if (r.id.size() > 8 || r.data.size() > 16) __builtin_trap();
+    const auto frames = converter_frames(text);
+    if (frames.size() > reports.size()) __builtin_trap();
     std::array<std::uint8_t, 16> bytes{};
-    (void)read_answer_bytes(text, bytes);
-    (void)is_in_boot_answer(text);
-    (void)write_answer_ok(text);
+    (void)read_answer_bytes(frames, bytes);
+    (void)is_in_boot_answer(frames);
+    (void)write_answer_ok(frames);
     return 0;
 }

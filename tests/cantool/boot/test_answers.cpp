@@ -4,8 +4,12 @@
 
 #include "cantool/boot/answers.h"
 #include "cantool/link/converter_text.h"
+#include "cantool/link/reports.h"
 
 namespace {
+
+// The answers are read from frames; these cases give them as the converter
+// reports them, so its report reading is tried with them.
 
 // One frame report as the converter prints it, carrying 8 text characters.
 std::string report(const std::string& id, const std::string& chars8)
@@ -25,7 +29,7 @@ class BootInBootAnswer : public ::testing::TestWithParam<BootCase> {};
 
 TEST_P(BootInBootAnswer, NeedsTheBootloaderRightAfterTheSecondMarker)
 {
-    EXPECT_EQ(is_in_boot_answer(GetParam().text), GetParam().in_boot);
+    EXPECT_EQ(is_in_boot_answer(converter_frames(GetParam().text)), GetParam().in_boot);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BootCase{"SecondFromOther", report("220559FF", "a") + report("220559FE", "b"), false},
                       BootCase{"SecondAfterBlank", "PR=220559FF 0000PR= 220559FF 0000", false},
                       BootCase{"Nothing", "", false},
-                      BootCase{"Garbage", std::string("\xff\x00PR=PR=220559FF", 16), true}),
+                      BootCase{"Garbage", std::string("\xff\x00PR=PR=220559FF 3030303030303030", 33), true},
+                      BootCase{"SecondStillOnItsWay", report("220559FF", "0000OK00") + "PR=220559FF 3030", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ReadCase {
@@ -53,7 +58,7 @@ TEST_P(BootReadAnswer, TakesFourBytesPerBootloaderReport)
 {
     const ReadCase& c = GetParam();
     std::vector<std::uint8_t> out(c.count, 0xEE);
-    EXPECT_EQ(read_answer_bytes(c.text, out), c.ok);
+    EXPECT_EQ(read_answer_bytes(converter_frames(c.text), out), c.ok);
     if (c.ok) EXPECT_EQ(out, c.bytes);
 }
 
@@ -87,7 +92,7 @@ class BootWriteAnswer : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(BootWriteAnswer, NeedsOkFromTheBootloader)
 {
-    EXPECT_EQ(write_answer_ok(GetParam().text), GetParam().ok);
+    EXPECT_EQ(write_answer_ok(converter_frames(GetParam().text)), GetParam().ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,9 +123,10 @@ class AnswerComplete : public ::testing::TestWithParam<CompleteCase> {};
 TEST_P(AnswerComplete, ByContent)
 {
     const CompleteCase& c = GetParam();
-    EXPECT_EQ(boot_answer_complete(c.text), c.boot);
-    EXPECT_EQ(write_answer_complete(c.text), c.write);
-    EXPECT_EQ(read_answer_complete(c.text, 16), c.read16);
+    const auto frames = converter_frames(c.text);
+    EXPECT_EQ(boot_answer_complete(frames), c.boot);
+    EXPECT_EQ(write_answer_complete(frames), c.write);
+    EXPECT_EQ(read_answer_complete(frames, 16), c.read16);
 }
 
 const std::string kBoot = "PR=220559FF 3030303030303030\r\n";

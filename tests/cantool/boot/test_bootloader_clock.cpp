@@ -6,6 +6,7 @@
 
 #include "cantool/boot/bootloader.h"
 #include "cantool/boot/pace.h"
+#include "cantool/link/converter_link.h"
 #include "cantool/link/converter_text.h"
 #include "support/link/scripted_port.h"
 
