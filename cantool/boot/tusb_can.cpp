@@ -8,6 +8,7 @@
 #include "cantool/boot/search_order.h"
 #include "cantool/boot/worker_wait.h"
 #include "cantool/can/open_channel.h"
+#include "cantool/can/socketcan_channel.h"
 #include "cantool/link/converter_text.h"
 #include "cantool/link/trace.h"
 #include "common/bytes.h"
@@ -154,10 +155,12 @@ void TUSB_CAN::init_USB(Session& s)
     try {
         const PortChoice choice = read_port(com_port_);
         if (!choice.error.empty()) throw LinkError(choice.error);
-        if (choice.kind == AdapterKind::SocketCan)
-            throw LinkError(com_port_ + ": SocketCAN interfaces are not supported by this build");
-        s.port = opener_(choice.device, timing_);
-        s.link = serial_channel(choice.kind, *s.port, choice.device, timing_, &terminate_, clock_);
+        if (choice.kind == AdapterKind::SocketCan) {
+            s.link = open_socketcan(choice.device, timing_, &terminate_, clock_);
+        } else {
+            s.port = opener_(choice.device, timing_);
+            s.link = serial_channel(choice.kind, *s.port, choice.device, timing_, &terminate_, clock_);
+        }
         s.link->set_trace(trace_);
         s.pace = std::make_unique<Pace>(timing_);
         s.boot = std::make_unique<Bootloader>(*s.link);

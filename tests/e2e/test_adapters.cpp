@@ -91,11 +91,14 @@ TEST_F(Adapters, AnAdapterThatCannotServeEndsWithExitSevenBeforeAnyFrame)
         {"BelToEveryLine", {"--adapter", "slcan", "--slcan-refuse"}, "slcan:", "refuses the SLCAN bit-rate command"},
         {"TheConverterIsNoSlcanAdapter", {}, "slcan:", "does not answer: no reply to the SLCAN close command"},
         {"NoSlcanDeviceNamed", {"--adapter", "slcan"}, "slcan", "names no device after \"slcan:\""},
+        {"NoSuchSocketCanInterface", {}, "socketcan", "socketcan:orchnone0: no such network interface"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DevsimProcess sim(dir.path(), c.devsim);
-        const std::string port = c.prefix == "slcan" ? "slcan:" : c.prefix + sim.link().string();
+        const std::string port = c.prefix == "slcan"       ? std::string("slcan:")
+                                 : c.prefix == "socketcan" ? std::string("socketcan:orchnone0")
+                                                           : c.prefix + sim.link().string();
         std::string out;
         EXPECT_EQ(run_update(port, {}, out), 7) << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
