@@ -701,11 +701,16 @@ void TstFrameWindows::openingSizeFitsTheScreen()
             // Wide enough: no horizontal scroll bar, the last column reaches the edge.
             QVERIFY(!sga->horizontalScrollBar()->isVisible());
         }
-        // The size the user gives stays for the next showing.
-        f.window->resize(700, 420);
+        // The size the user gives stays for the next showing (the receive
+        // list is never narrower than its row of seven buttons, 848 px).
+        f.window->resize(900, 420);
         f.window->hide();
         f.window->show();
-        QCOMPARE(f.window->size(), QSize(700, 420));
+        QCOMPARE(f.window->size(), QSize(900, 420));
+        if (receive) {
+            f.window->resize(700, 420);
+            QCOMPARE(f.window->width(), 848);
+        }
     }
 }
 
