@@ -332,4 +332,16 @@
     X(1240, RecentProjectsHint, "Projects opened lately, the last one first; a double click opens one") \
     X(1241, CompileChecksum, "SHA-256: %1") \
     X(1242, PasteNotTick, "row %1, %2: \"%3\" is not Y or N") \
-    X(1243, AboutFirmware, "Firmware image: the device maker's release, not part of this software. It goes in %1")
+    X(1243, AboutFirmware, "Firmware image: the device maker's release, not part of this software. It goes in %1") \
+    X(1244, BusLogFaultNotAFrame, "not a frame") \
+    X(1245, BusLogFaultBadTime, "unreadable time") \
+    X(1246, BusLogFaultBadIdentifier, "bad identifier") \
+    X(1247, BusLogFaultBadLength, "byte count does not match the bytes") \
+    X(1248, BusLogFaultTooManyBytes, "too many bytes") \
+    X(1249, BusLogFaultBadByte, "bad data byte") \
+    X(1250, BusLogFaultRemoteFrame, "remote request frame (no data)") \
+    X(1251, BusLogFaultFdFrame, "CAN FD frame (not NMEA 2000)") \
+    X(1252, BusLogFaultBinary, "binary data") \
+    X(1253, BusLogFaultTooLong, "line too long") \
+    X(1254, BusLogFaultFastBadLength, "fast-packet length out of 1 to 223 bytes") \
+    X(1255, BusLogFaultFastPastEnd, "fast-packet frame counter past the message's end")

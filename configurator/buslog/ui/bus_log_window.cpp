@@ -35,6 +35,10 @@ struct BusLogWindow::Job {
 namespace {
 
 constexpr int kWidths[BusLogWindow::Columns] = {70, 60, 210, 55, 150, 95, 55, 65, 60, 80, 140, 140, 80};
+constexpr int kCellMargin = 8; // each side of a cell's text, as the table draws it
+static_assert(index_of(Txt::BusLogFaultFastPastEnd) - index_of(Txt::BusLogFaultNotAFrame) ==
+                  static_cast<int>(LineFault::FastPastEnd) - static_cast<int>(LineFault::NotAFrame),
+              "one string-table entry per bad-line fault, in the same order");
 
 QString fill(const std::string& pattern, std::initializer_list<std::string> args)
 {
@@ -234,6 +238,13 @@ void BusLogWindow::poll()
     show_result();
 }
 
+std::string BusLogWindow::fault_words(LineFault fault) const
+{
+    // The string table holds the faults' words from NotAFrame on, in the enum's order.
+    if (fault == LineFault::None) return {};
+    return state_.text(txt_after(Txt::BusLogFaultNotAFrame, static_cast<int>(fault) - static_cast<int>(LineFault::NotAFrame)));
+}
+
 void BusLogWindow::show_result()
 {
     const ScanTotals& t = job_->scan.totals();
@@ -277,9 +288,16 @@ void BusLogWindow::show_result()
             add->setCheckState(was);
         }
     }
+    // "Already in the list" is read whole in every language: the column grows to it.
+    int add_width = sgLog->columnWidth(Add);
+    const QFontMetrics metrics(sgLog->font());
+    for (int r = 0; r < sgLog->rowCount(); ++r)
+        if (const QTableWidgetItem* item = sgLog->item(r, Add); item && !item->text().isEmpty())
+            add_width = std::max(add_width, metrics.horizontalAdvance(item->text()) + 2 * kCellMargin);
+    sgLog->setColumnWidth(Add, add_width);
     std::string lines;
     for (const LineReport& l : job_->scan.line_reports())
-        lines += l.file.filename().string() + ":" + std::to_string(l.line) + ": " + line_fault_text(l.fault) +
+        lines += l.file.filename().string() + ":" + std::to_string(l.line) + ": " + fault_words(l.fault) +
                  (l.text.empty() ? "" : ": " + l.text) + "\n";
     if (t.bad_lines > job_->scan.line_reports().size())
         lines += "... +" + std::to_string(t.bad_lines - job_->scan.line_reports().size()) + "\n";

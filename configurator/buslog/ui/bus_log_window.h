@@ -51,6 +51,8 @@ private:
     void Btn_OpenLogClick();
     void poll();
     void show_result();
+    // A bad line's fault in the window's language.
+    std::string fault_words(LineFault fault) const;
     void show_row(int row);
     void stop_worker();
 

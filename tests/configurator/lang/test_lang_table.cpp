@@ -19,8 +19,8 @@ TEST(LangDefaults, HoldTheEnglishTextsAndBlanksElsewhere)
     // CAN update window's pace (1026–1030), 9 of the refused names' reasons
     // (111–118), the question about rows after the list (903), the 100 texts
     // of the update windows (1100–1199), the 19 of the bus log window (1280–1298)
-    // and the 44 of the configurator windows' later texts (1200–1243).
-    EXPECT_EQ(texts, 249 + 5 + 9 + 100 + 19 + 44);
+    // and the 56 of the configurator windows' later texts (1200–1255).
+    EXPECT_EQ(texts, 249 + 5 + 9 + 100 + 19 + 56);
     EXPECT_EQ(t.text(0), "Begin");
     EXPECT_EQ(t.text(9), "None Configuration Opened ");
     EXPECT_EQ(t.text(11), "Opened Configuration of the Converter : ");

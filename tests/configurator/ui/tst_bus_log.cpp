@@ -1,5 +1,7 @@
 #include "configurator/buslog/ui/bus_log_window.h"
 #include "configurator/editors/frame_list.h"
+#include "configurator/editors/project_schema.h"
+#include "configurator/lang/lang_table.h"
 #include "configurator/editors/ui/table_widget_grid.h"
 #include "configurator/editors/ui/tf_receive_nmea2000_frame.h"
 #include "configurator/shell/app_state.h"
@@ -161,6 +163,31 @@ private slots:
         QVERIFY(f.dialogs.errors().front().startsWith(QStringLiteral("The log cannot be read: ")));
         QVERIFY(f.dialogs.errors().front().contains(QStringLiteral("the file is empty")));
         QCOMPARE(window.grid().cell(2, ReceiveCol::PGN), std::string());
+    }
+
+    void badLinesAreNamedInTheWindowsLanguage()
+    {
+        Fixture f;
+        std::string italian = "Italiano";
+        Load_Language(f.state.Lang_Table, italian, fs::path(ORCH_SOURCE_DIR) / "LANGUAGE");
+        spit(f.log, boat().text(LogFormat::CandumpLog) + "# a note\n(1436509099.0) can0 1FFFFFFF#112\n");
+        FrameList list(receive_schema());
+        list.set_cell(1, ReceiveCol::PGN, "127250");
+        list.set_cell(1, ReceiveCol::SourceAddress, "5");
+        BusLogWindow w(f.state, f.dialogs, list);
+        w.show();
+        w.open_logs({f.log});
+        QVERIFY(wait_scanned(&w));
+        const QString lines = w.findChild<QPlainTextEdit*>(QStringLiteral("M_Lines"))->toPlainText();
+        QVERIFY2(lines.contains(QStringLiteral(": non è un frame: # a note")), qPrintable(lines));
+        QVERIFY2(lines.contains(QStringLiteral(": il numero di byte non corrisponde ai byte")), qPrintable(lines));
+        // "Already in the list" is never cut short.
+        auto* table = w.findChild<QTableWidget*>(QStringLiteral("sgLog"));
+        const int compass = table_row(table, QStringLiteral("127250"), QStringLiteral("5"));
+        QVERIFY(compass >= 0);
+        const QString mark = table->item(compass, BusLogWindow::Add)->text();
+        QCOMPARE(mark, QStringLiteral("già nella lista"));
+        QVERIFY(table->columnWidth(BusLogWindow::Add) > table->fontMetrics().horizontalAdvance(mark));
     }
 };
 
