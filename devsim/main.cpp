@@ -26,7 +26,8 @@ int main(int argc, char** argv)
             std::cerr << "devsim: cannot read " << file->string() << '\n';
             return 1;
         }
-        const auto limits = devsim::transfer_limits(image, parsed.options.limits_at, parsed.options.sim.wire);
+        const auto limits = devsim::transfer_limits(image, parsed.options.limits_at, parsed.options.sim.wire,
+                                                    parsed.options.sim.slcan);
         (limits.error.empty() ? std::cout : std::cerr) << devsim::limits_text(limits);
         return limits.error.empty() ? 0 : 1;
     }

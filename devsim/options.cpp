@@ -291,7 +291,9 @@ Wire model (off unless --wire is given: then every step takes its time):
                       (the bus time of the frames alone), best_us (the model's
                       time for a host that takes no time itself), and both
                       as bytes per second (bare_Bps, best_Bps)
-  --limits-at HEX     where FILE goes (default 8000; bank.bin goes to 67800)
+  --limits-at HEX     where FILE goes (default 8000; bank.bin goes to 67800);
+                      with --adapter slcan the host's lines are an SLCAN
+                      adapter's
   counters.txt then tells tx_queue_drops, rx_fifo_drops, bus_frames,
   bus_time_us, bus_span_us (first frame's start to last frame's end) and
   bus_load_percent (bus time in that span); and, in either mode, per command

@@ -9,14 +9,18 @@ namespace devsim {
 namespace {
 constexpr std::uint32_t kBlock = 64;
 
-// The host's lines for one command text: its data frames, then the length frame.
-std::string command_lines(const std::string& text)
+// The host's lines for one command text: its data frames, then the length
+// frame; as the converter's SEND_PACKET lines or an SLCAN adapter's T lines.
+std::string command_lines(const std::string& text, bool slcan)
 {
     std::string padded = text;
     padded.resize((text.size() + 7) / 8 * 8, '0');
     std::string lines;
     auto line = [&](std::uint32_t id, const std::string& eight) {
-        lines += "SEND_PACKET=" + hex_upper(id, 8) + data_digits(pack_text(eight)) + "08\r\n";
+        if (slcan)
+            lines += "T" + hex_upper(id & 0x1FFFFFFF, 8) + "8" + data_digits(pack_text(eight)) + "\r";
+        else
+            lines += "SEND_PACKET=" + hex_upper(id, 8) + data_digits(pack_text(eight)) + "08\r\n";
     };
     for (std::size_t k = 0; k < padded.size() / 8; ++k)
         line(kFirstDataFrameId + 8 * static_cast<std::uint32_t>(k), padded.substr(8 * k, 8));
@@ -38,6 +42,20 @@ std::string block_text(std::uint32_t address, std::uint8_t code, const std::stri
     return text + hex_upper(check, 2);
 }
 
+// Frames reported in the adapter's output: the converter's "PR=" reports, an
+// SLCAN adapter's lines that begin with "T" (its acknowledgements do not).
+std::size_t frame_reports(const std::string& out)
+{
+    std::size_t n = 0;
+    for (auto at = out.find("PR="); at != std::string::npos; at = out.find("PR=", at + 3)) ++n;
+    for (std::size_t at = 0; at < out.size();) {
+        if (out[at] == 'T') ++n;
+        const auto end = out.find('\r', at);
+        at = end == std::string::npos ? out.size() : end + 1;
+    }
+    return n;
+}
+
 // The simulator driven by a host that takes no time of its own.
 class IdealHost {
 public:
@@ -55,8 +73,7 @@ public:
             if (!due) return false;
             now_ = std::max(now_, *due);
             out += sim_.take_output(now_);
-            seen = 0;
-            for (auto at = out.find("PR="); at != std::string::npos; at = out.find("PR=", at + 3)) ++seen;
+            seen = frame_reports(out);
         }
         return true;
     }
@@ -75,7 +92,7 @@ private:
 };
 } // namespace
 
-TransferLimits transfer_limits(const std::string& image, std::uint32_t address, const WireOptions& wire)
+TransferLimits transfer_limits(const std::string& image, std::uint32_t address, const WireOptions& wire, bool slcan)
 {
     TransferLimits limits;
     limits.bytes = image.size();
@@ -84,8 +101,12 @@ TransferLimits transfer_limits(const std::string& image, std::uint32_t address, 
     options.wire = wire;
     options.wire.enabled = true;
     options.device_bit_rate = kBootBitRate; // the boot request goes out at the bootloader's rate
+    options.slcan = slcan;
     IdealHost host(options);
-    host.exchange("DISABLE BIN MODE\r\nDISABLE INFO MESSAGE\r\nBAUDRATE_CAN=" + hex_upper(kBootBitRate, 8)
+    if (slcan)
+        host.exchange("S8\rO\rT" + hex_upper(kBootRequestId & 0x1FFFFFFF, 8) + "8" + data_digits(kBootRequestData) + "\r", 0);
+    else
+        host.exchange("DISABLE BIN MODE\r\nDISABLE INFO MESSAGE\r\nBAUDRATE_CAN=" + hex_upper(kBootBitRate, 8)
                       + "\r\nENABLE CAN RXTX\r\nSEND_PACKET=" + hex_upper(kBootRequestId, 8) + data_digits(kBootRequestData)
                       + "08\r\n",
                   0);
@@ -99,7 +120,7 @@ TransferLimits transfer_limits(const std::string& image, std::uint32_t address, 
         for (std::uint64_t b = 0; b < limits.blocks; ++b) {
             const auto at = address + static_cast<std::uint32_t>(b * kBlock);
             const std::string text = block_text(at, code, padded.substr(b * kBlock, kBlock));
-            if (!host.exchange(command_lines(text), code == kCodeWrite ? 1 : kBlock / 4)) {
+            if (!host.exchange(command_lines(text, slcan), code == kCodeWrite ? 1 : kBlock / 4)) {
                 limits.error = "no answer in the model to the command " + text.substr(0, 14);
                 return limits;
             }

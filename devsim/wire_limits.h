@@ -22,7 +22,9 @@ struct TransferLimits {
     std::string error; // empty when the model carried the whole transfer
 };
 
-TransferLimits transfer_limits(const std::string& image, std::uint32_t address, const WireOptions& wire);
+// slcan: the host speaks to devsim's SLCAN adapter instead of the converter.
+TransferLimits transfer_limits(const std::string& image, std::uint32_t address, const WireOptions& wire,
+                               bool slcan = false);
 
 // The two lines `devsim --limits` prints ("write ..." and "read ..."), or the error.
 std::string limits_text(const TransferLimits& limits);
