@@ -86,8 +86,8 @@
     X(1176, UpdReadProjectError, "Error on Read Project data") \
     X(1177, UpdWriteFirmwareFile, "Write Firmware: %1") \
     X(1178, UpdChooseImage, "Choose the firmware image to write") \
-    X(1179, UpdPaceHint, "Pace of the transfers, taken at Connect: Described (the maker's 10 ms a line), Adaptive (follows the device's answers; every block is still checked and read back), or a fixed gap typed in microseconds (0 to 1000000).") \
-    X(1180, UpdPaceInvalid, "The pace is Described, Adaptive or a number of microseconds from 0 to 1000000.") \
+    X(1179, UpdPaceHint, "Pace of the transfers, taken at Connect: Standard (10 ms a line, as the bootloader was built for), Adaptive (follows the device's answers; every block is still checked and read back), or a fixed gap typed in microseconds (0 to 1000000).") \
+    X(1180, UpdPaceInvalid, "The pace is Standard, Adaptive or a number of microseconds from 0 to 1000000.") \
     X(1181, UpdPortInUse, "The port is in use by another program: %1") \
     X(1182, UpdPermission1, "This user may not open %1.") \
     X(1183, UpdPermission2, "On Linux, serial ports belong to the group \"dialout\": add yourself with") \

@@ -20,7 +20,7 @@ void Bootloader::Send_CAN_Frames(std::size_t Num_Byte, std::chrono::microseconds
     using std::chrono::microseconds;
     const std::vector<CanFrame> lines = command_frames(Buff_Ser, std::min<std::size_t>(Num_Byte, 999));
     link_.discard();
-    const bool scheduled = pace_ && !pace_->described();
+    const bool scheduled = pace_ && !pace_->standard();
     // A command's first frame keeps the gap after the previous command's
     // last one too: a quick answer must not let the next frame come sooner
     // than the pace allows.

@@ -72,7 +72,7 @@ void read_option(const std::vector<std::string>& args, std::size_t& i, ToolOptio
     if (option_value(args, i, "--pace", value)) {
         Timing probe;
         if (!value || !read_pace(*value, probe))
-            o.errors.push_back("--pace needs described, adaptive or a gap in microseconds from 0 to 1000000" +
+            o.errors.push_back("--pace needs standard, adaptive or a gap in microseconds from 0 to 1000000" +
                                (value ? ": " + *value : std::string()));
         else o.pace = *value;
         return;
@@ -212,8 +212,8 @@ std::string command_line_help()
          "  --no-window             run the automatic sequence without a window; one line per\n"
          "                          status change on standard output\n"
          "  --protection-key HEX    the accepted protection word besides 0 (default 0x00000000)\n"
-         "  --pace described|adaptive|MICROSECONDS\n"
-         "                          gap between the frame lines of a command: described (default,\n"
+         "  --pace standard|adaptive|MICROSECONDS\n"
+         "                          gap between the frame lines of a command: standard (default,\n"
          "                          10 ms), adaptive (from one CAN frame time, widened by refused,\n"
          "                          missing or late answers), or a fixed gap (0 to 1000000 us)\n"
          "  --try-first BITRATE     when BAUD is 0: try this bit rate (bit/s, e.g. 250000) first; then\n"

@@ -22,7 +22,7 @@ struct ToolOptions {
     bool fast = false;                                    // short simulator pacing
     std::vector<std::pair<std::string, int>> timing;      // --timing-NAME=MS, in order given
     std::uint32_t protection_key = Default_Protection_Key;
-    std::string pace;                                     // --pace: described, adaptive or microseconds
+    std::string pace;                                     // --pace: standard, adaptive or microseconds
     std::string trace_file;                               // --trace FILE
     std::string read_config;                              // --read-config OUT.bin
     std::optional<int> try_first;                         // --try-first BITRATE, as its bit-rate index

@@ -14,13 +14,13 @@ Pace::Pace(const Timing& t)
       bound_floor_(std::chrono::duration_cast<microseconds>(t.answer_bound_floor)),
       bound_factor_(std::max(1, t.answer_bound_factor)), full_empty_limit_(t.silence_empty_poll_limit)
 {
-    const auto described = std::chrono::duration_cast<microseconds>(t.line_pause);
+    const auto line_pace = std::chrono::duration_cast<microseconds>(t.line_pause);
     switch (mode_) {
-    case PaceMode::Described: gap_ = floor_ = ceiling_ = described; break;
+    case PaceMode::Standard: gap_ = floor_ = ceiling_ = line_pace; break;
     case PaceMode::Fixed: gap_ = floor_ = ceiling_ = t.pace_gap; break;
     case PaceMode::Adaptive:
         floor_ = gap_ = Frame_Time;
-        ceiling_ = std::max(described, Frame_Time);
+        ceiling_ = std::max(line_pace, Frame_Time);
         break;
     }
 }
@@ -89,7 +89,7 @@ std::string Pace::describe() const
 {
     const std::string us = std::to_string(gap().count()) + " us per line";
     switch (mode_) {
-    case PaceMode::Described: return "described (" + us + ")";
+    case PaceMode::Standard: return "standard (" + us + ")";
     case PaceMode::Fixed: return "fixed (" + us + ")";
     case PaceMode::Adaptive: return "adaptive (now " + us + ")";
     }
@@ -98,8 +98,8 @@ std::string Pace::describe() const
 
 bool read_pace(const std::string& text, Timing& t)
 {
-    if (text == "described") {
-        t.pace_mode = PaceMode::Described;
+    if (is_standard_pace_word(text)) {
+        t.pace_mode = PaceMode::Standard;
         return true;
     }
     if (text == "adaptive") {

@@ -6,7 +6,7 @@
 
 // The gap after each frame line of a command text.
 //
-// Described: line_pause (10 ms), as the bootloader was built for.
+// Standard:  line_pause (the 10 ms line pace), as the bootloader was built for.
 // Fixed:     pace_gap, whatever the device answers.
 // Adaptive:  starts at one CAN frame time at the bootloader's 1 Mbit/s and
 //            learns from the answers. A command that got no good answer is
@@ -43,9 +43,9 @@ public:
 
     // For the next command, or the next try of the one that failed.
     std::chrono::microseconds gap() const;
-    // The described pace pauses after each line; the others keep a schedule
+    // The 10 ms line pace pauses after each line; the others keep a schedule
     // (line k at start + k × gap), so that a late wake-up does not add up.
-    bool described() const { return mode_ == PaceMode::Described; }
+    bool standard() const { return mode_ == PaceMode::Standard; }
     // After every command's answer (or its absence); `took` is the time from
     // the command's last line to its complete answer.
     void answered(Answer answer, std::chrono::microseconds took = {});
@@ -55,7 +55,7 @@ public:
     std::chrono::microseconds query_gap(int k, int n) const;
     // The device answered a query sent with this gap.
     void found_with(std::chrono::microseconds gap);
-    // "described (10000 us per line)", "adaptive (now 262 us per line)", "fixed (500 us per line)".
+    // "standard (10000 us per line)", "adaptive (now 262 us per line)", "fixed (500 us per line)".
     std::string describe() const;
 
     // One CAN frame with a 29-bit identifier and 8 data bytes, without stuffing
@@ -83,6 +83,7 @@ private:
     int full_empty_limit_;
 };
 
-// Reads a --pace value: "described", "adaptive" or a gap in microseconds
+// Reads a --pace value: "standard" (also its former name, which stored
+// settings may still hold; see common/pace_limit.h), "adaptive" or a gap in microseconds
 // (0 to 1,000,000). False for anything else.
 bool read_pace(const std::string& text, Timing& timing);

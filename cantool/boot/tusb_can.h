@@ -54,7 +54,7 @@ class Trace;
 // Stopped before its first command; go-to-application is the caller's
 // choice after a stop that wrote nothing.
 //
-// The described field names stay as a thin layer: `stato`, `indice_memoria*`,
+// The bootloader's own field names stay as a thin layer: `stato`, `indice_memoria*`,
 // `nciclo`, `fErrorLastCommand` (atomics, readable at any time), and
 // `Protection`, `Read_Dati`, `MacAdd`, `Start_Add_FW`, `Stop_Add_FW`,
 // `CRC_FW`, `last_outcome`, `last_error` (valid once idle).

@@ -4,7 +4,7 @@
 
 // How the lines of a command text are spaced (see boot/pace.h).
 enum class PaceMode {
-    Described, // line_pause after every frame line, as the bootloader was built for
+    Standard,  // line_pause after every frame line (the 10 ms line pace the bootloader was built for)
     Fixed,     // pace_gap after every frame line
     Adaptive,  // from one CAN frame time up to line_pause, by what the device answers
 };
@@ -32,7 +32,7 @@ struct Timing {
     ms connect_pause{700};        // after the worker was started, for its port to open
 
     // Pace of the command texts' frame lines.
-    PaceMode pace_mode = PaceMode::Described;
+    PaceMode pace_mode = PaceMode::Standard;
     std::chrono::microseconds pace_gap{0}; // Fixed: the gap
     int pace_good_run = 8;                 // Adaptive: blocks in a row that shorten the gap
     ms late_answer{50};                    // Adaptive: an answer later than this widens the gap

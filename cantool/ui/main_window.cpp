@@ -10,6 +10,7 @@
 #include "cantool/ui/tool_messages.h"
 #include "cantool/ui/worker_signals.h"
 #include "common/bytes.h"
+#include "common/pace_limit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -62,14 +63,14 @@ QString colour_name(StatusColour c)
     return QStringLiteral("#000000");
 }
 
-// The described sizes, taller by the two-line project summary and the
+// The window's designed sizes, taller by the two-line project summary and the
 // firmware group's image line; by hand the window ends below the FIRMWARE
 // group, since the PROTECTION group under it is hidden.
 constexpr int kExtraHeight = 34;
 constexpr int kManualWidth = 378;
 constexpr int kManualHeight = 544;
 constexpr int kDesignedWidth = 370, kDesignedHeight = 647 + kExtraHeight;
-// The status panel, wider and taller than described for the device's state
+// The status panel, wider and taller than the designed one for the device's state
 // and the Stop and Close buttons.
 constexpr int kAutoWidth = 460, kAutoHeight = 214;
 
@@ -136,12 +137,12 @@ void TFMain::build_controls()
     CB_CAN_Search->setCurrentIndex(0);
     BtnSearchDevice = make<QPushButton>(GroupBox3, "BtnSearchDevice", QRect(10, 140, 160, 26), t_(UpdTxt::UpdSearchDevice));
     CB_Pace = make<QComboBox>(GroupBox3, "CB_Pace", QRect(186, 142, 160, 22));
-    CB_Pace->addItem(t_.shared(1027, "Described"));
+    CB_Pace->addItem(t_.shared(1027, "Standard"));
     CB_Pace->addItem(t_.shared(1028, "Adaptive"));
     CB_Pace->setEditable(true); // or a fixed gap in microseconds
     CB_Pace->setToolTip(t_(UpdTxt::UpdPaceHint));
     switch (setup_.timing.pace_mode) {
-    case PaceMode::Described: CB_Pace->setCurrentIndex(0); break;
+    case PaceMode::Standard: CB_Pace->setCurrentIndex(0); break;
     case PaceMode::Adaptive: CB_Pace->setCurrentIndex(1); break;
     case PaceMode::Fixed: CB_Pace->setEditText(QString::number(setup_.timing.pace_gap.count())); break;
     }
@@ -315,7 +316,7 @@ std::optional<Timing> TFMain::chosen_timing() const
     const QString text = CB_Pace->currentText().trimmed();
     const int i = CB_Pace->currentIndex();
     const bool listed = i >= 0 && CB_Pace->itemText(i) == text;
-    const std::string pace = listed ? (i == 0 ? "described" : "adaptive") : text.toStdString();
+    const std::string pace = listed ? (i == 0 ? Pace_Standard_Word : "adaptive") : text.toStdString();
     if (!read_pace(pace, t)) return std::nullopt;
     return t;
 }

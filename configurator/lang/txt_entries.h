@@ -264,11 +264,11 @@
     X(1024, BootCanUpdate, "Execute Update Firmware") \
     X(1025, BootCanNoPort, "Error! Select the COM port to use for the Update") \
     X(1026, BootCanPaceLabel, "Pace") \
-    X(1027, BootCanPaceDescribed, "Described") \
+    X(1027, BootCanPaceStandard, "Standard") \
     X(1028, BootCanPaceAdaptive, "Adaptive") \
-    X(1029, BootCanPaceHint, "Pace of the transfers: Described is the device maker's pacing, Adaptive follows the device's " \
-                             "answers; or type a fixed gap in microseconds (0 to 1000000).") \
-    X(1030, BootCanPaceInvalid, "Error! The pace is Described, Adaptive or a number of microseconds from 0 to 1000000") \
+    X(1029, BootCanPaceHint, "Pace of the transfers: Standard is the 10 ms a line the bootloader was built for, Adaptive " \
+                             "follows the device's answers; or type a fixed gap in microseconds (0 to 1000000).") \
+    X(1030, BootCanPaceInvalid, "Error! The pace is Standard, Adaptive or a number of microseconds from 0 to 1000000") \
     ORCH_UPDATE_TXT_ENTRIES(X) \
     X(1280, BusLogCaption, "Bus Log") \
     X(1281, BusLogDescription, "What is on the NMEA 2000 bus, from a recorded log") \

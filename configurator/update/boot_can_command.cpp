@@ -21,9 +21,9 @@ std::vector<std::string> boot_can_arguments(const BootCanChoice& c, const std::f
         // The very file Update Device has just written, whatever the case of its folder.
         bank_path(Proj_Path).string(),
     };
-    // The window always says its pace: the tool's own default stays the described one.
+    // The window always says its pace: the tool's own default stays the 10 ms line pace.
     items.push_back("--pace");
-    items.push_back(c.pace.empty() ? "described" : c.pace);
+    items.push_back(c.pace.empty() ? Pace_Standard_Word : c.pace);
     if (c.baud_index == 0 && c.try_first > 0) {
         items.push_back("--try-first");
         items.push_back(std::to_string(c.try_first));

@@ -16,7 +16,7 @@ struct BootCanChoice {
     bool read_firmware = true;
     bool configuration = true;
     bool read_configuration = true;
-    // The tool's pace: "described" (the maker's pacing, the tool's own
+    // The tool's pace: "standard" (the 10 ms line pace, the tool's own
     // default), "adaptive" (the window's default), or a fixed gap in
     // microseconds as digits. Always passed, so the tool's default never decides.
     std::string pace = "adaptive";

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Same road at the product's own pacing (no --fast): firmware and
 // configuration at one bit rate.
-TEST(AutoNoWindowPacing, DescribedTimingWritesBothImages)
+TEST(AutoNoWindowPacing, LinePaceTimingWritesBothImages)
 {
     TempDir dir;
     const std::string fw = e2e::pattern_bytes(200, 3), cfg = e2e::pattern_bytes(4096, 5);

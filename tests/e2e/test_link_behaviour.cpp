@@ -1,7 +1,7 @@
 // One behaviour suite of the converter link and the bootloader protocol,
 // run over three ports:
 //  - Scripted: an in-memory port whose far side is devsim's simulator, on a
-//    hand-moved clock with the described pauses (exact, and no real waiting);
+//    hand-moved clock with the default pauses (exact, and no real waiting);
 //  - DevsimPty: the devsim program on a pseudo-terminal, real time;
 //  - RealPort: the converter named by ORCH_TEST_PORT (skipped when unset),
 //    with a device on its bus. ORCH_TEST_BAUD_INDEX gives the device's
@@ -56,7 +56,7 @@ protected:
             far_ = std::make_unique<SimulatedConverter>(options);
             port_ = std::make_unique<ScriptedPort>(manual_clock_, far_.get());
             clock_ = &manual_clock_;
-            break; // the described timing: on this clock it costs nothing
+            break; // the default timing: on this clock it costs nothing
         }
         case PortKind::DevsimPty: {
             if (!std::filesystem::exists(devsim_exe())) GTEST_SKIP() << "devsim is not built";

@@ -67,7 +67,7 @@ TEST_F(ToolOptions, TraceHoldsEveryLineAndEveryRequestWithItsOutcome)
     DevsimProcess sim(dir.path(), {"--drop-answer", "5"});
     std::string out;
     EXPECT_EQ(run_update(sim, {"--trace", (dir / "trace.txt").string()}, out), 0) << out;
-    EXPECT_NE(out.find("Pace: described (1000 us per line)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Pace: standard (1000 us per line)\n"), std::string::npos) << out;
     ASSERT_EQ(sim.stop(), 0);
     const std::string trace = slurp(dir / "trace.txt");
     const std::regex entry(R"(\d{6}\.\d{6} [<>=] [^\n]*\n)");

@@ -26,7 +26,7 @@ TFBootCAN::TFBootCAN(AppState& state, Dialogs& dialogs, PortLister ports, ToolSt
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     apply_window_style(this);
-    // The described 350 × 233, taller by the pace row of page 1.
+    // The designed 350 × 233, taller by the pace row of page 1.
     constexpr int kHeight = 233 + 30;
     setFixedSize(350, kHeight);
 
@@ -110,7 +110,7 @@ void TFBootCAN::Set_Lang()
         CB_CAN_Search->addItem(qs(state_.text(txt_after(T::BootCanBaudSearch, i))));
     CB_CAN_Search->setCurrentIndex(0);
     CB_Pace->clear();
-    CB_Pace->addItem(qs(state_.text(T::BootCanPaceDescribed)));
+    CB_Pace->addItem(qs(state_.text(T::BootCanPaceStandard)));
     CB_Pace->addItem(qs(state_.text(T::BootCanPaceAdaptive)));
     CB_Pace->setCurrentIndex(1); // adaptive, until the user chooses (restore_choice)
     restore_choice();
@@ -119,7 +119,7 @@ void TFBootCAN::Set_Lang()
 
 void TFBootCAN::fit_update_button()
 {
-    // A translated caption may need more than the described 180 pixels. Page
+    // A translated caption may need more than the designed 180 pixels. Page
     // 2 has nothing beside the button, so it grows along the bottom panel;
     // past the panel's margin the caption is elided and the whole text becomes the hint.
     const int left = Btn_Update->x();
@@ -175,7 +175,7 @@ void TFBootCAN::remember_choice()
 void TFBootCAN::restore_choice()
 {
     const QString pace = QSettings(settings_path(), QSettings::IniFormat).value(QStringLiteral("pace")).toString();
-    if (pace == QStringLiteral("described")) CB_Pace->setCurrentIndex(0);
+    if (is_standard_pace_word(pace.toStdString())) CB_Pace->setCurrentIndex(0); // also the former word
     else if (pace == QStringLiteral("adaptive")) CB_Pace->setCurrentIndex(1);
     else if (pace_microseconds(pace.toStdString())) CB_Pace->setEditText(pace);
 }
@@ -271,7 +271,7 @@ std::optional<std::string> TFBootCAN::pace() const
     // typed is a fixed gap in microseconds.
     const QString text = CB_Pace->currentText().trimmed();
     const int i = CB_Pace->currentIndex();
-    if (i >= 0 && i < 2 && CB_Pace->itemText(i) == text) return i == 0 ? "described" : "adaptive";
+    if (i >= 0 && i < 2 && CB_Pace->itemText(i) == text) return i == 0 ? Pace_Standard_Word : "adaptive";
     const auto gap = pace_microseconds(text.toStdString());
     if (!gap) return std::nullopt;
     return std::to_string(*gap);

@@ -61,7 +61,7 @@ protected:
 
 private:
     BootCanChoice choice() const;
-    // "described", "adaptive" or the typed gap in microseconds; nothing when the typed text is none of them.
+    // "standard", "adaptive" or the typed gap in microseconds; nothing when the typed text is none of them.
     std::optional<std::string> pace() const;
     QStringList arguments() const;
     void show_page(int page);

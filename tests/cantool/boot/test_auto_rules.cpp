@@ -75,7 +75,7 @@ TEST(AutoProgress, PercentOfTheTransfer)
     }
 }
 
-TEST(AutoLimits, BoundedAndLongEnoughForTheDescribedPacing)
+TEST(AutoLimits, BoundedAndLongEnoughForTheLinePace)
 {
     const Timing t;
     // One search try alone takes more than four seconds before the answer wait.

@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The bootloader on a scripted port and a hand-moved clock, with the
-// described timing: its line pacing and the time it measures for an
+// default timing: its line pacing and the time it measures for an
 // answer come out exact.
 class BootloaderOnAClock : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
     Bootloader boot_{link_};
 };
 
-TEST_F(BootloaderOnAClock, DescribedPaceFollowsEveryLineWithTheLinePause)
+TEST_F(BootloaderOnAClock, StandardPaceFollowsEveryLineWithTheLinePause)
 {
     boot_.Write_Write_Command(0, 0x8000, kCmdWriteMemory, 64);
     EXPECT_EQ(lines_written(), 19u);

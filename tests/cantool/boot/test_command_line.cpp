@@ -1,4 +1,5 @@
 #include "cantool/boot/command_line.h"
+#include "common/pace_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,8 @@ TEST_P(ToolOptionValues, AreTakenOrRefusedWithAReason)
 INSTANTIATE_TEST_SUITE_P(
     Table, ToolOptionValues,
     ::testing::Values(OptionCase{"PaceAdaptiveAfterItems", {"COM3", "8", "FW", "--pace", "adaptive"}, true},
-                      OptionCase{"PaceDescribedWithEquals", {"--pace=described", "COM3"}, true},
+                      OptionCase{"PaceStandardWithEquals", {"--pace=standard", "COM3"}, true},
+                      OptionCase{"PaceFormerWordOfStandard", {"COM3", "--pace", Pace_Former_Standard_Word}, true},
                       OptionCase{"PaceMicroseconds", {"COM3", "--pace", "250"}, true},
                       OptionCase{"PaceNegative", {"COM3", "--pace", "-5"}, false},
                       OptionCase{"PaceWord", {"COM3", "--pace=quick"}, false},

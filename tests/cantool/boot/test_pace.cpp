@@ -1,4 +1,5 @@
 #include "cantool/boot/pace.h"
+#include "common/pace_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +7,13 @@ namespace {
 
 using std::chrono::microseconds;
 
-TEST(Pace, DescribedAndFixedNeverMove)
+TEST(Pace, StandardAndFixedNeverMove)
 {
-    Pace described{Timing{}};
-    EXPECT_EQ(described.gap(), microseconds(10000));
-    described.answered(Pace::Answer::Failed);
-    EXPECT_EQ(described.gap(), microseconds(10000));
-    EXPECT_EQ(described.describe(), "described (10000 us per line)");
+    Pace standard{Timing{}};
+    EXPECT_EQ(standard.gap(), microseconds(10000));
+    standard.answered(Pace::Answer::Failed);
+    EXPECT_EQ(standard.gap(), microseconds(10000));
+    EXPECT_EQ(standard.describe(), "standard (10000 us per line)");
 
     Timing t;
     ASSERT_TRUE(read_pace("500", t));
@@ -54,7 +55,7 @@ TEST(Pace, AdaptiveWidensOnTroubleAndNarrowsOnARunOfGoodAnswers)
     p.answered(Pace::Answer::Good);
     EXPECT_EQ(p.gap(), 32 * T);
     for (int i = 0; i < 20; ++i) p.answered(Pace::Answer::Failed);
-    EXPECT_EQ(p.gap(), microseconds(10000)); // up to the described pacing, no further
+    EXPECT_EQ(p.gap(), microseconds(10000)); // up to the 10 ms line pace, no further
     p.answered(Pace::Answer::Good);
     for (int i = 0; i < 3; ++i) p.answered(Pace::Answer::Good);
     EXPECT_EQ(p.gap(), microseconds(10000));
@@ -94,11 +95,16 @@ TEST(Pace, ValuesThatAreNoPaceAreRefused)
     for (const char* bad : {"", "fast", "-1", "1e3", "12us", "1000001", "99999999999999999999", " 10"}) {
         Timing t;
         EXPECT_FALSE(read_pace(bad, t)) << bad;
-        EXPECT_EQ(t.pace_mode, PaceMode::Described) << bad;
+        EXPECT_EQ(t.pace_mode, PaceMode::Standard) << bad;
     }
     Timing t;
     EXPECT_TRUE(read_pace("0", t));
     EXPECT_EQ(t.pace_mode, PaceMode::Fixed);
+    // The 10 ms line pace by its word, and by the word stored settings may still hold.
+    for (const char* word : {Pace_Standard_Word, Pace_Former_Standard_Word}) {
+        EXPECT_TRUE(read_pace(word, t)) << word;
+        EXPECT_EQ(t.pace_mode, PaceMode::Standard) << word;
+    }
 }
 
 } // namespace
@@ -124,9 +130,9 @@ TEST(Pace, AdaptiveBoundsTheWaitForAnAnswerByTheAnswersItHasSeen)
     p.answered(Pace::Answer::Good, microseconds(2000000));
     EXPECT_EQ(p.empty_poll_limit(), full); // never beyond the full wait
 
-    Pace described{Timing{}};
-    for (int i = 0; i < 20; ++i) described.answered(Pace::Answer::Good, microseconds(4000));
-    EXPECT_EQ(described.empty_poll_limit(), full);
+    Pace standard{Timing{}};
+    for (int i = 0; i < 20; ++i) standard.answered(Pace::Answer::Good, microseconds(4000));
+    EXPECT_EQ(standard.empty_poll_limit(), full);
 }
 
 } // namespace
@@ -179,8 +185,8 @@ TEST(Pace, TheSearchSlowsItsQueriesDownToTheLinePaceAndGoesOnFromTheGapAnswered)
     EXPECT_EQ(p.gap(), Pace::Frame_Time); // never below one frame time
 
     // The other paces keep their gap for every query.
-    Pace described{Timing{}};
-    EXPECT_EQ(described.query_gap(0, 3), microseconds(10000));
+    Pace standard{Timing{}};
+    EXPECT_EQ(standard.query_gap(0, 3), microseconds(10000));
     ASSERT_TRUE(read_pace("500", t));
     Pace fixed{t};
     EXPECT_EQ(fixed.query_gap(2, 3), microseconds(500));

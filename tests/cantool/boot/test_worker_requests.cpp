@@ -50,7 +50,7 @@ protected:
     std::size_t lines_heard() const { return heard_count("\r\n"); }
     // Clock time the requests took since the port opened.
     Duration since_open() const { return clock_.elapsed() - opened_at_; }
-    // One try of a command of `lines` frame lines at the described pace that
+    // One try of a command of `lines` frame lines at the 10 ms line pace that
     // gets no answer: a line pause after each line, then the answer wait ends
     // at its (silence_empty_poll_limit + 1)th empty poll.
     Duration unanswered_try(int lines) const

@@ -424,7 +424,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("gap");
-        QTest::newRow("described") << 0 << "" << int(PaceMode::Described) << 0;
+        QTest::newRow("standard") << 0 << "" << int(PaceMode::Standard) << 0;
         QTest::newRow("adaptive") << 1 << "" << int(PaceMode::Adaptive) << 0;
         QTest::newRow("fixed") << -1 << "500" << int(PaceMode::Fixed) << 500;
     }
@@ -438,7 +438,7 @@ private slots:
         Pty pty;
         auto w = make_window({});
         auto* pace = child<QComboBox>(*w, "CB_Pace");
-        QCOMPARE(pace->currentText(), QStringLiteral("Described"));
+        QCOMPARE(pace->currentText(), QStringLiteral("Standard"));
         if (item >= 0) pace->setCurrentIndex(item);
         else pace->setEditText(typed);
         connect_to(*w, path_of(pty));
@@ -457,7 +457,7 @@ private slots:
         child<QComboBox>(*w, "CB_Pace")->setEditText(QStringLiteral("fast"));
         connect_to(*w, path_of(pty));
         QCOMPARE(messages.errors,
-                 QStringList{QStringLiteral("The pace is Described, Adaptive or a number of microseconds from 0 to 1000000.")});
+                 QStringList{QStringLiteral("The pace is Standard, Adaptive or a number of microseconds from 0 to 1000000.")});
         QVERIFY(!w->Do_init);
         QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("Disconnect"));
     }

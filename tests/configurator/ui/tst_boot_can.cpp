@@ -1,3 +1,4 @@
+#include "common/pace_limit.h"
 #include "configurator/shell/app_state.h"
 #include "configurator/shell/ui/captions.h"
 #include "configurator/update/ui/boot_can_window.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 namespace {
@@ -253,7 +255,7 @@ private slots:
         QTest::addColumn<int>("item");     // -1: typed
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("tail"); // after the eight items
-        QTest::newRow("described") << 0 << "" << QStringList{"--pace", "described"};
+        QTest::newRow("standard") << 0 << "" << QStringList{"--pace", "standard"};
         QTest::newRow("adaptive") << 1 << "" << QStringList{"--pace", "adaptive"};
         QTest::newRow("fixed gap") << -1 << "250" << QStringList{"--pace", "250"};
         QTest::newRow("no gap") << -1 << "0" << QStringList{"--pace", "0"};
@@ -269,7 +271,7 @@ private slots:
         w->show();
         auto* pace = child<QComboBox>(w.get(), "CB_Pace");
         QCOMPARE(pace->count(), 2);
-        QCOMPARE(pace->itemText(0), QStringLiteral("Described"));
+        QCOMPARE(pace->itemText(0), QStringLiteral("Standard"));
         QCOMPARE(pace->currentIndex(), 1); // adaptive until the user chooses
         QCOMPARE(child<QLabel>(w.get(), "L_Pace")->text(), QStringLiteral("Pace"));
         QVERIFY(pace->toolTip().contains(QStringLiteral("microseconds")));
@@ -296,7 +298,7 @@ private slots:
         child<QComboBox>(w.get(), "CB_Pace")->setEditText(typed);
         child<QPushButton>(w.get(), "Btn_Next")->click();
         QCOMPARE(dialogs.errors(), QStringList{QStringLiteral(
-                                       "Error! The pace is Described, Adaptive or a number of microseconds from 0 to 1000000")});
+                                       "Error! The pace is Standard, Adaptive or a number of microseconds from 0 to 1000000")});
         QVERIFY(!w->page_two_shown());
     }
 
@@ -416,6 +418,17 @@ private slots:
         again->show();
         QCOMPARE(child<QComboBox>(again.get(), "CB_Com")->currentIndex(), 1);
         QCOMPARE(child<QComboBox>(again.get(), "CB_Pace")->currentIndex(), 0);
+        again.reset();
+        // Settings written before the 10 ms line pace was called standard hold its former word.
+        QSettings(QString::fromStdString((*dir / "My Tools" / "CAN_update.ini").string()), QSettings::IniFormat)
+            .setValue(QStringLiteral("pace"), QString::fromLatin1(Pace_Former_Standard_Word));
+        auto former = make_window();
+        former->show();
+        QCOMPARE(child<QComboBox>(former.get(), "CB_Pace")->currentIndex(), 0);
+        click(*former, "Btn_Next");
+        click(*former, "Btn_Update");
+        QCOMPARE(started.back().args.mid(8, 2), (QStringList{"--pace", "standard"}));
+        former.reset();
         // A listed port that has gone is not offered: the first listed one is.
         ports = {"ttyACM0"};
         auto gone = make_window();
