@@ -1,16 +1,10 @@
 #include "common/text_to_number.h"
 
+#include "common/bytes.h"
+
 #include <optional>
 
 namespace {
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<std::uint32_t> parse_hex(std::string_view digits)
 {
@@ -18,7 +12,7 @@ std::optional<std::uint32_t> parse_hex(std::string_view digits)
     std::uint32_t value = 0;
     int significant = 0;
     for (char c : digits) {
-        const int d = hex_digit(c);
+        const int d = hex_digit_value(c);
         if (d < 0) return std::nullopt;
         if (significant > 0 || d != 0) ++significant;
         if (significant > 8) return std::nullopt;
@@ -91,7 +85,7 @@ bool Has_Number_Shape(std::string_view text)
     const NumberParts parts = split_number(text);
     if (parts.digits.empty()) return false;
     for (char c : parts.digits)
-        if (parts.is_hex ? hex_digit(c) < 0 : (c < '0' || c > '9')) return false;
+        if (parts.is_hex ? hex_digit_value(c) < 0 : (c < '0' || c > '9')) return false;
     return true;
 }
 

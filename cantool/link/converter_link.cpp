@@ -46,9 +46,7 @@ void take_text(SerialPort& port, std::size_t waiting, std::string& out, std::siz
 
 long ConverterLink::count_reports(std::string_view text)
 {
-    long n = 0;
-    for (auto at = text.find("PR="); at != std::string_view::npos; at = text.find("PR=", at + 3)) ++n;
-    return n;
+    return static_cast<long>(::count_reports(text));
 }
 
 std::size_t ConverterLink::take(std::vector<CanFrame>& out)

@@ -3,22 +3,6 @@
 #include "cantool/link/bit_rates.h"
 #include "common/bytes.h"
 
-int hex_digit_value(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::optional<std::uint8_t> hex_byte(char high, char low)
-{
-    const int h = hex_digit_value(high);
-    const int l = hex_digit_value(low);
-    if (h < 0 || l < 0) return std::nullopt;
-    return static_cast<std::uint8_t>(h * 16 + l);
-}
-
 std::uint32_t baud_rate_for_index(int index)
 {
     if (index < 0 || index >= static_cast<int>(bit_rate_table().size())) return 250000;

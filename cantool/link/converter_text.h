@@ -5,13 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bytes.h" // hex_byte, hex_digit_value: the digits of its fields
+
 // The converter's ASCII command set: fixed-width upper-case hex fields, the
 // bit-rate table, the frame line and the character packing.
-
-// 0..15 for a hex digit of either case, -1 otherwise.
-int hex_digit_value(char c);
-// Two hex digits as a byte; nullopt when either is not a hex digit.
-std::optional<std::uint8_t> hex_byte(char high, char low);
 
 // Bit rate sent for a bit-rate index (0 = "Search Baudrate" and any index
 // outside the table send 250000; 1 and 2 send the 5000 and 10000 their names say).

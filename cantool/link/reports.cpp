@@ -3,8 +3,6 @@
 #include "common/text.h"
 
 namespace {
-constexpr std::string_view kMarker = "PR=";
-
 std::string_view part(std::string_view s, std::size_t first, std::size_t count)
 {
     if (first >= s.size()) return {};
@@ -12,19 +10,22 @@ std::string_view part(std::string_view s, std::size_t first, std::size_t count)
 }
 } // namespace
 
+std::size_t count_reports(std::string_view text)
+{
+    std::size_t n = 0;
+    for_each_report_at(text, [&](std::size_t, std::size_t) { ++n; });
+    return n;
+}
+
 std::vector<Report> split_reports(std::string_view text)
 {
     std::vector<Report> reports;
-    std::size_t at = text.find(kMarker);
-    while (at != std::string_view::npos) {
-        std::string_view rest = text.substr(at + kMarker.size());
+    for_each_report_at(text, [&](std::size_t at, std::size_t) {
         // A report reads on into the rest of the text, as the converter's
         // output is taken: characters 1-8 and 10-25 of the trimmed rest.
-        const std::string_view body = trim(rest);
+        const std::string_view body = trim(text.substr(at));
         reports.push_back({std::string(trim(part(body, 0, 8))), std::string(trim(part(body, 9, 16)))});
-        const std::size_t next = rest.find(kMarker);
-        at = next == std::string_view::npos ? next : at + kMarker.size() + next;
-    }
+    });
     return reports;
 }
 
@@ -77,24 +78,27 @@ CanFrame frame_of(std::string_view body)
 std::size_t take_reports(std::string& pending, std::vector<CanFrame>& out)
 {
     std::size_t taken = 0;
-    std::size_t at = pending.find(kMarker);
-    if (at == std::string::npos) {
+    bool any = false;
+    std::size_t unfinished = std::string::npos; // where a report still on its way begins
+    const std::string_view text(pending);
+    for_each_report_at(text, [&](std::size_t at, std::size_t next) {
+        any = true;
+        std::string_view body = text.substr(at, next == std::string_view::npos ? next : next - at);
+        while (!body.empty() && is_blank_char(body.front())) body.remove_prefix(1);
+        if (next == std::string_view::npos && body.size() < 25) {
+            unfinished = at - Report_Marker.size();
+            return;
+        }
+        out.push_back(frame_of(body));
+        ++taken;
+    });
+    if (!any) {
         // Only the start of a marker may matter.
         const std::size_t keep = pending.ends_with("PR") ? 2 : pending.ends_with('P') ? 1 : 0;
         pending.erase(0, pending.size() - keep);
         return 0;
     }
-    while (at != std::string::npos) {
-        const std::size_t next = pending.find(kMarker, at + kMarker.size());
-        std::string_view body = std::string_view(pending).substr(
-            at + kMarker.size(), next == std::string::npos ? std::string::npos : next - at - kMarker.size());
-        while (!body.empty() && is_blank_char(body.front())) body.remove_prefix(1);
-        if (next == std::string::npos && body.size() < 25) break;
-        out.push_back(frame_of(body));
-        ++taken;
-        at = next;
-    }
-    pending.erase(0, at == std::string::npos ? pending.size() : at);
+    pending.erase(0, unfinished == std::string::npos ? pending.size() : unfinished);
     return taken;
 }
 

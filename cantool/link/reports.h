@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,25 @@
 
 // The converter's frame reports: "PR=" + identifier (8 hex digits) +
 // separator + data (16 hex digits) + CR LF.
+
+// This is the one place that finds those reports in the converter's output.
+inline constexpr std::string_view Report_Marker = "PR=";
+
+// Calls f(body, next) for every "PR=" in the text, in order: `body` is where
+// the report's own text begins (just after its "PR="), `next` where the
+// following "PR=" begins (npos for the last report).
+template <typename F>
+void for_each_report_at(std::string_view text, F&& f)
+{
+    for (std::size_t at = text.find(Report_Marker); at != std::string_view::npos;) {
+        const std::size_t next = text.find(Report_Marker, at + Report_Marker.size());
+        f(at + Report_Marker.size(), next);
+        at = next;
+    }
+}
+
+// How many reports the text holds (complete or not).
+std::size_t count_reports(std::string_view text);
 
 // One frame report as text.
 struct Report {

@@ -39,4 +39,14 @@ TEST(Bytes, HexDigitsAreUpperCaseAndZeroFilled)
     EXPECT_EQ(hex_upper(0xDEADBEEF, 8), "DEADBEEF");
 }
 
+TEST(Bytes, HexDigitsReadInEitherCaseAndNothingBesideThem)
+{
+    const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15},
+                                          {'/', -1}, {':', -1}, {'@', -1}, {'G', -1}, {'`', -1}, {'g', -1},
+                                          {' ', -1}, {'\0', -1}, {'\xB0', -1}};
+    for (const auto& [c, value] : cases) EXPECT_EQ(hex_digit_value(c), value) << int(c);
+    EXPECT_EQ(hex_byte('c', 'A'), std::optional<std::uint8_t>(0xCA));
+    EXPECT_FALSE(hex_byte('0', 'x').has_value());
+}
+
 } // namespace
