@@ -85,8 +85,9 @@ function(orch_qtests)
     target_compile_definitions(${base} PRIVATE ORCH_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                                ORCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME ${base} COMMAND ${base})
+    # The remembered bit rates stay in the build tree, as for the GoogleTest cases.
     set_tests_properties(${base} PROPERTIES LABELS ${A_LABEL} TIMEOUT 300
-                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config-home")
     orch_label_target(${A_LABEL} ${base})
   endforeach()
 endfunction()

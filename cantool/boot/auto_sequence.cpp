@@ -1,11 +1,10 @@
 #include "cantool/boot/auto_sequence.h"
 
 #include "cantool/boot/device_map.h"
+#include "cantool/boot/device_start.h"
 #include "cantool/boot/image_step.h"
 #include "cantool/boot/rate_memory.h"
-#include "cantool/boot/protection_read.h"
 #include "cantool/boot/read_back_names.h"
-#include "cantool/boot/search_order.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/stop_request.h"
 #include "cantool/boot/tusb_can.h"
@@ -14,11 +13,6 @@
 
 using namespace std::chrono;
 namespace fs = std::filesystem;
-
-bool protection_accepted(std::uint32_t word, std::uint32_t key)
-{
-    return word == 0 || word == key;
-}
 
 AutoRequest auto_request_from(const ToolCommandLine& cl, const Timing& timing)
 {
@@ -87,8 +81,6 @@ private:
         if (hooks_.port_error) hooks_.port_error(text);
     }
     std::string stamp() const { return hooks_.stamp ? hooks_.stamp() : time_stamp(local_stamp_now()); }
-    // Waits for a single request; false (and the sequence ends) on a port failure.
-    bool wait(milliseconds limit);
     // Empty or too large images are refused before anything is sent.
     bool images_fit();
     // One image through the image step; returns the line's code, -1 when the port failed.
@@ -108,18 +100,6 @@ private:
     bool project_blocks_sent_ = false;
     std::string stopped_step_;             // the worker's words for a stopped image step
 };
-
-bool Sequence::wait(milliseconds limit)
-{
-    if (!wait_worker(*worker_, limit, pause_)) {
-        // The worker stopped answering its own bounds; treat it as a dead line.
-        port_failure("the converter did not finish the request in time");
-        return false;
-    }
-    if (worker_->last_outcome != TUSB_CAN::Outcome::PortError) return true;
-    port_failure(worker_->last_error);
-    return false;
-}
 
 bool Sequence::images_fit()
 {
@@ -194,8 +174,9 @@ void Sequence::go_to_application()
 {
     pause_(rq_.timing.step_pause);
     if (worker_->start_go_to_app() != 1) return;
-    if (!wait(single_request_limit(rq_.timing))) return;
-    r_.went_to_application = worker_->last_outcome == TUSB_CAN::Outcome::Done;
+    const AwaitedRequest a = await_request(*worker_, single_request_limit(rq_.timing), pause_);
+    if (a.line_failed) port_failure(a.error);
+    r_.went_to_application = a.ok();
 }
 
 AutoResult& Sequence::end_stopped(bool device_found, const std::string& during)
@@ -234,39 +215,27 @@ AutoResult Sequence::run()
     if (hooks_.stop) worker_->set_stop_request(hooks_.stop);
     if (hooks_.connected) hooks_.connected(*worker_);
     worker_->start();
-    wait_connected(*worker_, rq_.timing.open_delay + rq_.timing.connect_pause, pause_);
-    TUSB_CAN& w = *worker_;
 
-    // 2. Find the device.
-    const RateMemory memory(rq_.rate_memory);
-    std::vector<int> order;
-    if (rq_.CAN_Baud == 0) order = search_order(rq_.try_first, memory.recall(rq_.Com_Port), port_rates(rq_.Com_Port));
-    if (w.start_search(rq_.CAN_Baud, order) != 1 || !wait(search_limit(rq_.timing))) {
-        if (!r_.port_failed) port_failure(w.open_error().empty() ? "the port could not be used" : w.open_error());
-        return r_;
-    }
-    if (w.last_outcome == TUSB_CAN::Outcome::Stopped) return end_stopped(false, "during the device search");
-    r_.search_index = w.search_result;
-    if (w.search_result > 0) {
-        if (hooks_.found) hooks_.found(w.search_result);
-        memory.remember(rq_.Com_Port, w.search_result); // not a device found in its bootloader
-    }
-    if (w.search_result <= 0) {
+    // 2. Find the device and check its protection word (device_start.h).
+    const DeviceStartRequest start{rq_.Com_Port, rq_.CAN_Baud, rq_.try_first, rq_.rate_memory, rq_.protection_key};
+    const DeviceStart s = start_device(*worker_, start, pause_, hooks_.found);
+    r_.search_index = s.search_index;
+    switch (s.outcome) {
+    case DeviceStart::Outcome::Ready: break;
+    case DeviceStart::Outcome::PortFailed: port_failure(s.error); return r_;
+    case DeviceStart::Outcome::NotFound:
         show(status::Init_Not_Found, status::Firm_Protection, status::Proj_Protection);
         return r_;
-    }
-
-    // 3. Protection word, believed when a second read repeats it. Refused,
-    // nothing was written: the device goes back to its application.
-    const ProtectionRead pr = read_protection_word(w, [this] { return wait(single_request_limit(rq_.timing)); });
-    if (pr.outcome == ProtectionRead::Outcome::LineFailed) return r_;
-    if (w.last_outcome == TUSB_CAN::Outcome::Stopped) return end_stopped(true, "before anything was written");
-    if (pr.outcome == ProtectionRead::Outcome::Unsteady) {
+    case DeviceStart::Outcome::Stopped:
+        return s.device_found() ? end_stopped(true, "before anything was written")
+                                : end_stopped(false, "during the device search");
+    case DeviceStart::Outcome::LineSpoils:
         r_.line_spoils = true;
-        notice(std::string("Protection word: ") + Line_Spoils_Text + " (" + std::to_string(pr.reads) +
+        notice(std::string("Protection word: ") + Line_Spoils_Text + " (" + std::to_string(s.protection.reads) +
                " reads, no two alike)");
-    }
-    if (pr.outcome != ProtectionRead::Outcome::Read || !protection_accepted(pr.word, rq_.protection_key)) {
+        [[fallthrough]];
+    case DeviceStart::Outcome::ProtectionRefused:
+        // Nothing was written: the device goes back to its application.
         show(status::Init_Protection, status::Firm_Protection, status::Proj_Protection);
         go_to_application();
         return r_;

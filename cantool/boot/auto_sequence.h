@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cantool/boot/command_line.h"
+#include "cantool/boot/device_start.h" // protection_accepted
 #include "cantool/boot/exit_codes.h"
 #include "cantool/boot/worker_wait.h"
 #include "cantool/link/timing.h"
@@ -83,9 +84,6 @@ std::optional<std::vector<std::uint8_t>> read_image_file(const std::filesystem::
 // The image as named, or, when that does not exist, the same path with each
 // folder and the file found whatever its case ("master" finds "MASTER").
 std::filesystem::path find_image(const std::filesystem::path& file);
-
-// The protection word is accepted when it is 0 or the key.
-bool protection_accepted(std::uint32_t word, std::uint32_t key);
 
 // Download_Auto: connect, find the device, check its protection word, write
 // (and read back and compare) the firmware and then the configuration, and

@@ -43,19 +43,14 @@ private:
     // Waits for the posted request; false when it did not end well (r_ says why).
     bool wait(std::chrono::milliseconds limit)
     {
-        const bool ended = wait_worker(w_, limit, pause_, o_.tick);
-        r_.last = w_.result();
-        if (!ended) {
+        const AwaitedRequest a = await_request(w_, limit, pause_, o_.tick);
+        r_.last = a.result;
+        if (a.line_failed) {
             r_.port_failed = true;
-            r_.error = "the converter did not finish the request in time";
+            r_.error = a.error;
             return false;
         }
-        if (r_.last.outcome == RequestOutcome::PortError) {
-            r_.port_failed = true;
-            r_.error = r_.last.error;
-            return false;
-        }
-        if (r_.last.outcome == RequestOutcome::Stopped) {
+        if (a.stopped()) {
             r_.stopped = true;
             r_.error = r_.last.error;
             return false;

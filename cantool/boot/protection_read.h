@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <functional>
+#include <string>
+
+#include "cantool/boot/worker_wait.h"
 
 class TUSB_CAN;
 
@@ -9,16 +11,18 @@ class TUSB_CAN;
 // refuse a device that is open nor open one that is not.
 struct ProtectionRead {
     enum class Outcome {
-        Read,      // two reads in a row agreed on `word`
-        NoAnswer,  // a read got no good answer, also after its retries
-        Unsteady,  // no two reads in a row agreed: the line spoils the data
-        LineFailed // the wait said the line or the worker failed
+        Read,       // two reads in a row agreed on `word`
+        NoAnswer,   // a read got no good answer, also after its retries
+        Unsteady,   // no two reads in a row agreed: the line spoils the data
+        LineFailed, // the line or the worker failed; see error
+        Stopped,    // a stop request ended a read before its command was sent
     };
     Outcome outcome = Outcome::NoAnswer;
     std::uint32_t word = 0xFFFFFFFF;
     int reads = 0;
+    std::string error; // LineFailed: why
 };
 
-// Posts read_protection up to `reads` times on an idle worker; `wait` waits
-// for each posted request and returns false when the line failed.
-ProtectionRead read_protection_word(TUSB_CAN& worker, const std::function<bool()>& wait, int reads = 4);
+// Posts read_protection up to `reads` times on an idle worker and waits for
+// each through `pause`.
+ProtectionRead read_protection_word(TUSB_CAN& worker, const PauseFn& pause, int reads = 4);

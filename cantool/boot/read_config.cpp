@@ -1,12 +1,11 @@
 #include "cantool/boot/read_config.h"
 
-#include "cantool/boot/auto_sequence.h"
 #include "cantool/boot/device_map.h"
+#include "cantool/boot/device_start.h"
 #include "cantool/boot/exit_codes.h"
+#include "cantool/boot/image_step.h"
 #include "cantool/boot/rate_memory.h"
 #include "cantool/boot/search_order.h"
-#include "cantool/boot/image_step.h"
-#include "cantool/boot/protection_read.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
 #include "cantool/boot/worker_wait.h"
@@ -32,74 +31,65 @@ int run_read_config(const ToolCommandLine& cl, const Timing& timing, Trace* trac
     w.set_trace(trace);
     w.set_stop_request(stop);
     w.start();
-    wait_connected(w, timing.open_delay + timing.connect_pause, plain_pause);
-    if (w.res_connessione() != 1) {
-        err << "Port error: " << (w.open_error().empty() ? "the port could not be opened" : w.open_error()) << '\n';
+    auto port_error = [&](const std::string& why) {
+        err << "Port error: " << why << '\n';
         return code(ToolExit::Port_Error);
-    }
-    auto failed_on_line = [&] {
-        if (w.last_outcome != TUSB_CAN::Outcome::PortError && !w.busy()) return false;
-        err << "Port error: " << (w.last_error.empty() ? "the converter did not finish in time" : w.last_error) << '\n';
-        return true;
     };
-
-    const RateMemory memory(RateMemory::default_file());
-    std::vector<int> order;
-    if (cl.CAN_Baud == 0) order = search_order(cl.options.try_first, memory.recall(cl.Com_Port), port_rates(cl.Com_Port));
-    if (w.start_search(cl.CAN_Baud, order) != 1 || !wait_worker(w, search_limit(timing), plain_pause) ||
-        failed_on_line())
-        return code(ToolExit::Port_Error);
+    // Go-to-application, waited for; false when the device did not take it.
+    auto go_to_application = [&] {
+        if (w.start_go_to_app() != 1) return false;
+        const AwaitedRequest a = await_request(w, single_request_limit(timing), plain_pause);
+        if (a.line_failed) err << "Port error: " << a.error << '\n';
+        return a.ok();
+    };
     auto stopped = [&](const char* during, bool found) {
-        if (w.last_outcome != TUSB_CAN::Outcome::Stopped) return false;
         err << "Stopped on request " << during << ": nothing was written; ";
         if (!found)
             err << "the device was not found yet (one that heard a boot request waits in its bootloader)\n";
-        else if (w.start_go_to_app() == 1 && wait_worker(w, single_request_limit(timing), plain_pause) &&
-                 w.last_outcome == TUSB_CAN::Outcome::Done)
+        else if (go_to_application())
             err << "the device was told to start its application\n";
         else
             err << "the device did not take the go-to-application and may wait in its bootloader\n";
-        return true;
+        return code(ToolExit::Write_Error);
     };
-    if (stopped("during the device search", false)) return code(ToolExit::Write_Error);
-    if (w.search_result <= 0) {
-        err << "Device not found\n";
-        return code(ToolExit::Device_Not_Found);
-    }
-    std::string found = search_words(w.search_result);
-    found[0] = 'D';
-    out << found << '\n';
-    out.flush(); // said while the configuration is read, not at the end
-    memory.remember(cl.Com_Port, w.search_result);
-
     // Reading stopped the device in its bootloader; nothing is ever written
     // here, so it goes back to work however the run ends.
     auto restart = [&] {
-        if (w.start_go_to_app() == 1 && wait_worker(w, single_request_limit(timing), plain_pause) && !failed_on_line())
-            out << "Device told to start its application\n";
+        if (go_to_application()) out << "Device told to start its application\n";
     };
 
-    const ProtectionRead pr = read_protection_word(
-        w, [&] { return wait_worker(w, single_request_limit(timing), plain_pause) && !failed_on_line(); });
-    if (pr.outcome == ProtectionRead::Outcome::LineFailed) return code(ToolExit::Port_Error);
-    if (stopped("before the configuration was read", true)) return code(ToolExit::Write_Error);
-    if (pr.outcome == ProtectionRead::Outcome::Unsteady) {
-        err << "Protection word: " << Line_Spoils_Text << " (" << pr.reads << " reads, no two alike)\n";
+    const DeviceStartRequest request{cl.Com_Port, cl.CAN_Baud, cl.options.try_first, RateMemory::default_file(),
+                                     cl.options.protection_key};
+    const DeviceStart s = start_device(w, request, plain_pause, [&](int search_index) {
+        std::string found = search_words(search_index);
+        found[0] = 'D';
+        out << found << '\n';
+        out.flush(); // said while the configuration is read, not at the end
+    });
+    switch (s.outcome) {
+    case DeviceStart::Outcome::Ready: break;
+    case DeviceStart::Outcome::PortFailed: return port_error(s.error);
+    case DeviceStart::Outcome::NotFound: err << "Device not found\n"; return code(ToolExit::Device_Not_Found);
+    case DeviceStart::Outcome::Stopped:
+        return s.device_found() ? stopped("before the configuration was read", true)
+                                : stopped("during the device search", false);
+    case DeviceStart::Outcome::LineSpoils:
+        err << "Protection word: " << Line_Spoils_Text << " (" << s.protection.reads << " reads, no two alike)\n";
         restart();
         return code(ToolExit::Write_Error);
-    }
-    if (pr.outcome != ProtectionRead::Outcome::Read || !protection_accepted(pr.word, cl.options.protection_key)) {
+    case DeviceStart::Outcome::ProtectionRefused:
         err << "Protection word refused"
-            << (pr.outcome == ProtectionRead::Outcome::Read ? ": " + hex_upper(pr.word, 8) : "") << '\n';
+            << (s.protection.outcome == ProtectionRead::Outcome::Read ? ": " + hex_upper(s.protection.word, 8) : "")
+            << '\n';
         restart();
         return code(ToolExit::Protection_Refused);
     }
 
-    if (w.read_mem_prg(1, static_cast<int>(device_map::Config_Size)) != 1 ||
-        !wait_worker(w, stall_limit(timing), plain_pause) || failed_on_line())
-        return code(ToolExit::Port_Error);
-    if (stopped("while the configuration was read", true)) return code(ToolExit::Write_Error);
-    const RequestResult r = w.result();
+    if (w.read_mem_prg(1, static_cast<int>(device_map::Config_Size)) != 1) return port_error("the connection was closed");
+    const AwaitedRequest read = await_request(w, stall_limit(timing), plain_pause);
+    if (read.line_failed) return port_error(read.error);
+    if (read.stopped()) return stopped("while the configuration was read", true);
+    const RequestResult& r = read.result;
     if (!r.ok() || r.bytes.size() < device_map::Config_Size) {
         err << "Configuration could not be read: " << r.error << '\n';
         restart();

@@ -44,11 +44,14 @@ milliseconds stall_limit(const Timing& t)
 
 bool wait_worker(TUSB_CAN& worker, milliseconds limit, const PauseFn& pause, const std::function<void()>& tick)
 {
-    const milliseconds step = std::max(milliseconds(1), std::min(milliseconds(10), worker.timing().poll_pause));
+    // Woken by the worker's end of the request (its idle signal); between
+    // two wake-ups at most 50 ms, for the stall bound, the caller's pause
+    // (where a closing window cancels) and its tick (progress lines).
+    constexpr milliseconds step{50};
     auto last_move = steady_clock::now();
     std::uint32_t last_address = worker.indice_memoria.load();
-    while (worker.busy()) {
-        pause(step);
+    while (!worker.wait_idle(step)) {
+        pause(milliseconds(0));
         if (tick) tick();
         const std::uint32_t address = worker.indice_memoria.load();
         if (address != last_address) {
@@ -60,6 +63,22 @@ bool wait_worker(TUSB_CAN& worker, milliseconds limit, const PauseFn& pause, con
         }
     }
     return true;
+}
+
+AwaitedRequest await_request(TUSB_CAN& worker, milliseconds limit, const PauseFn& pause,
+                             const std::function<void()>& tick)
+{
+    AwaitedRequest a;
+    const bool ended = wait_worker(worker, limit, pause, tick);
+    a.result = worker.result();
+    if (!ended) {
+        a.line_failed = true;
+        a.error = "the converter did not finish the request in time";
+    } else if (a.result.outcome == RequestOutcome::PortError) {
+        a.line_failed = true;
+        a.error = a.result.error;
+    }
+    return a;
 }
 
 bool wait_connected(TUSB_CAN& worker, milliseconds limit, const PauseFn& pause)

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 
+#include "cantool/boot/requests.h"
 #include "cantool/link/timing.h"
 
 class TUSB_CAN;
@@ -24,13 +25,28 @@ std::chrono::milliseconds single_request_limit(const Timing& t);
 // Longest time a block transfer may go without moving to the next block.
 std::chrono::milliseconds stall_limit(const Timing& t);
 
-// Waits until the worker is idle, calling `pause(poll)` in between and
-// `tick()` (if given) after each pause. A transfer may take as long as it
+// Waits until the worker is idle: woken by the worker's end of the request,
+// and at least every 50 ms to call `pause(0)` (a window's job may cancel
+// there) and `tick()` (if given). A transfer may take as long as it
 // keeps moving; the wait gives up once no block went through for `limit`
 // (then the worker is stopped so it cannot go on behind the caller's back).
 // True when the worker ended the request by itself.
 bool wait_worker(TUSB_CAN& worker, std::chrono::milliseconds limit, const PauseFn& pause,
                  const std::function<void()>& tick = {});
+
+// A posted request, waited for with wait_worker: its result, and whether the
+// line failed meanwhile (the worker did not end it within `limit`, or the
+// port failed), with the words for it.
+struct AwaitedRequest {
+    RequestResult result;
+    bool line_failed = false;
+    std::string error; // line_failed: why
+
+    bool ok() const { return !line_failed && result.ok(); }
+    bool stopped() const { return !line_failed && result.outcome == RequestOutcome::Stopped; }
+};
+AwaitedRequest await_request(TUSB_CAN& worker, std::chrono::milliseconds limit, const PauseFn& pause,
+                             const std::function<void()>& tick = {});
 
 // Waits until the worker has tried to open its port, at most `limit`.
 bool wait_connected(TUSB_CAN& worker, std::chrono::milliseconds limit, const PauseFn& pause);

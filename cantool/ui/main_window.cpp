@@ -395,6 +395,30 @@ bool TFMain::run_operation(Job job, std::function<void()> done, bool transfer)
     });
 }
 
+bool TFMain::post_request(const std::function<int()>& start, std::chrono::milliseconds limit,
+                          std::function<void(const AwaitedRequest&)> done, bool transfer)
+{
+    if (closing_ || signals_->running() || !worker_) return false;
+    set_buttons_enabled(false);
+    transfer_ = transfer;
+    stop_asked_ = false;
+    stop_.clear();
+    Btn_Stop_Transfer->setEnabled(transfer);
+    const bool posted = signals_->post(*worker_, start, limit, [this, done = std::move(done)](const AwaitedRequest& end) {
+        set_buttons_enabled(true);
+        Btn_Stop_Transfer->setEnabled(false);
+        transfer_ = false;
+        if (done) done(end);
+        emit operation_finished();
+    });
+    if (!posted) {
+        set_buttons_enabled(true);
+        Btn_Stop_Transfer->setEnabled(false);
+        transfer_ = false;
+    }
+    return posted;
+}
+
 void TFMain::set_buttons_enabled(bool on)
 {
     // Write Project stays off: see build_controls.

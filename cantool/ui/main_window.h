@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,6 +27,8 @@ class QPushButton;
 class QSettings;
 class QTimer;
 class JobContext;
+struct AwaitedRequest;
+struct ProtectionRead;
 class TUSB_CAN;
 class ToolMessages;
 class WorkerSignals;
@@ -110,7 +113,16 @@ private:
 
     // Starts `job` beside the window with every button off; `done` shows its
     // outcome on the window's thread. False while another operation runs.
+    // The job leaves its outcome in what it shares with `done`, never in the window.
     bool run_operation(Job job, std::function<void()> done, bool transfer = false);
+    // Hands one request to the worker (`start` returns its answer) with every
+    // button off; `done` shows its end when the worker says it finished, or
+    // when it outlived `limit`. False while another operation runs, or when
+    // the worker took no request.
+    bool post_request(const std::function<int()>& start, std::chrono::milliseconds limit,
+                      std::function<void(const AwaitedRequest&)> done, bool transfer = false);
+    // The protection word a start or Read Protection read: Label8 and Protection_OK.
+    void show_protection(const ProtectionRead& read);
     void set_buttons_enabled(bool on);
     void show_progress(int percent);
     void show_search(int baud_index, int tried, int of);

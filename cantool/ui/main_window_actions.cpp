@@ -1,13 +1,17 @@
 // The manual-mode handlers of the update tool's window. Each one checks what
-// it can on the window's thread, runs its device exchange as a job beside the
-// window, and shows the outcome when the job has ended.
+// it can on the window's thread, hands its device exchange to the worker (a
+// single request) or to a job beside the window (a sequence), and shows the
+// outcome when the worker or the job says it has ended.
 #include "cantool/ui/main_window.h"
 
 #include "cantool/boot/command_text.h"
 #include "cantool/boot/config_summary.h"
 #include "cantool/boot/device_map.h"
+#include "cantool/boot/device_start.h"
 #include "cantool/boot/image_step.h"
 #include "cantool/boot/input_files.h"
+#include "cantool/boot/protection_read.h"
+#include "cantool/boot/rate_memory.h"
 #include "cantool/boot/read_back_names.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
@@ -44,41 +48,19 @@ PauseFn cancellable_pause(TUSB_CAN& w, JobContext& job)
     };
 }
 
-// How one request to the worker ended, as the job saw it.
-struct RequestEnd {
-    bool started = false;
-    bool ended = false;      // by itself, within its bound
-    bool port_error = false;
-    std::string error;
+// Nothing when the request ended well on the line; otherwise why not.
+std::optional<QString> line_failure(bool line_failed, const std::string& error)
+{
+    if (!line_failed) return std::nullopt;
+    if (error == "the converter did not finish the request in time")
+        return QStringLiteral("The converter did not finish the request in time. Connect the COM port again.");
+    return QString::fromStdString(error);
+}
 
-    // Waits on the job's thread; a closing window stops the worker there.
-    bool await(TUSB_CAN& w, JobContext& job, milliseconds limit)
-    {
-        ended = wait_worker(w, limit, cancellable_pause(w, job));
-        result = w.result();
-        port_error = ended && result.outcome == RequestOutcome::PortError;
-        if (port_error) error = result.error;
-        return ended && !port_error;
-    }
-
-    RequestResult result;
-
-    bool start(int result)
-    {
-        started = result == 1;
-        return started;
-    }
-
-    // Nothing when the request ended well on the line; otherwise why not
-    // (empty when it never started: the worker serves no more).
-    std::optional<QString> failure() const
-    {
-        if (!started) return QString();
-        if (!ended) return QStringLiteral("The converter did not finish the request in time. Connect the COM port again.");
-        if (port_error) return QString::fromStdString(error);
-        return std::nullopt;
-    }
-};
+std::optional<QString> line_failure(const AwaitedRequest& end)
+{
+    return line_failure(end.line_failed, end.error);
+}
 
 } // namespace
 
@@ -115,16 +97,17 @@ void TFMain::Btn_ConnectClick()
         messages_.error(this, t_(UpdTxt::UpdPaceInvalid));
         return;
     }
+    if (closing_ || operation_running()) return;
+    // A second Connect replaces the first connection instead of fighting it
+    // for the port (no operation runs, so the old worker is idle).
+    worker_.reset();
+    worker_ = std::make_unique<TUSB_CAN>(port, *timing);
+    worker_->set_observer(signals_->observer());
+    worker_->set_stop_request(&stop_); // Stop ends a transfer after its current block
+    worker_->start();
     run_operation(
-        [this, port, timing = *timing](JobContext& job) {
-            // A second Connect replaces the first connection instead of fighting it for the port.
-            if (worker_) worker_->stop();
-            worker_ = std::make_unique<TUSB_CAN>(port, timing);
-            worker_->set_observer(signals_->observer());
-            worker_->set_stop_request(&stop_); // Stop ends a transfer after its current block
-            worker_->start();
-            wait_connected(*worker_, timing.open_delay + timing.connect_pause,
-                           [&job](milliseconds d) { job.pause(d); });
+        [w = worker_.get(), timing = *timing](JobContext& job) {
+            wait_connected(*w, timing.open_delay + timing.connect_pause, [&job](milliseconds d) { job.pause(d); });
         },
         [this, port] {
             Protection_OK = false;
@@ -149,72 +132,71 @@ void TFMain::Btn_ConnectClick()
 
 void TFMain::Btn_DisconnectClick()
 {
-    run_operation(
-        [this](JobContext&) {
-            if (worker_) worker_->stop();
-            worker_.reset();
-        },
-        [this] {
-            LStatusCOMPort->setText(t_(UpdTxt::UpdDisconnected));
-            LStatusCOMPort->setStyleSheet(QString());
-            LStatusCOMPort->setToolTip(QString());
-            Do_init = false;
-            CB_Pace->setEnabled(true);
-            Protection_OK = false;
-        });
+    if (operation_running()) return;
+    worker_.reset(); // idle: its thread ends and the port closes at once
+    LStatusCOMPort->setText(t_(UpdTxt::UpdDisconnected));
+    LStatusCOMPort->setStyleSheet(QString());
+    LStatusCOMPort->setToolTip(QString());
+    Do_init = false;
+    CB_Pace->setEnabled(true);
+    Protection_OK = false;
+    emit operation_finished();
 }
 
 void TFMain::BtnSearchDeviceClick()
 {
     if (!check_connected()) return;
-    const int index = CB_CAN_Search->currentIndex();
-    auto end = std::make_shared<RequestEnd>();
+    DeviceStartRequest request;
+    request.port = worker_->Com_Port();
+    request.baud = CB_CAN_Search->currentIndex();
+    request.try_first = cl_.options.try_first;
+    request.rate_memory = RateMemory::default_file();
+    request.protection_key = cl_.options.protection_key;
+    // The search reads the protection word too, as every start does (device_start.h).
+    auto start = std::make_shared<DeviceStart>();
     const bool started = run_operation(
-        [this, index, end](JobContext& job) {
-            if (end->start(worker_->start_search(index))) end->await(*worker_, job, search_limit(worker_->timing()));
+        [w = worker_.get(), request, start](JobContext& job) {
+            *start = start_device(*w, request, cancellable_pause(*w, job));
         },
-        [this, end] {
-            if (lost_on_line(end->failure())) return;
-            const int r = end->result.search_index;
+        [this, start] {
+            if (lost_on_line(line_failure(start->outcome == DeviceStart::Outcome::PortFailed, start->error))) return;
+            const int r = start->search_index;
             GPB->setValue(0);
             if (r <= 0) {
                 Label7->setText(t_(UpdTxt::UpdNotFoundManual));
                 return;
             }
             Label7->setText(t_(UpdTxt::UpdDeviceFound, QString::fromStdString(STR_Baudrate(r))));
-            LbButton3Click(); // the search reads the protection word too
+            show_protection(start->protection);
         });
     if (started) Label7->setText(t_(UpdTxt::UpdSearchingShort));
+}
+
+void TFMain::show_protection(const ProtectionRead& read)
+{
+    if (read.outcome != ProtectionRead::Outcome::Read) return; // Label8 and Protection_OK stay as they were
+    Protection_OK = protection_accepted(read.word, cl_.options.protection_key);
+    const QString word = QString::fromStdString(hex_upper(read.word, 8));
+    Label8->setText(Protection_OK ? QStringLiteral("OK ") + word : QStringLiteral("NO (") + word + ")");
 }
 
 void TFMain::CreateBinClick()
 {
     if (!check_protection()) return;
-    auto end = std::make_shared<RequestEnd>();
-    run_operation(
-        [this, end](JobContext& job) {
-            if (end->start(worker_->start_go_to_app()))
-                end->await(*worker_, job, single_request_limit(worker_->timing()));
-        },
-        [this, end] { lost_on_line(end->failure()); });
+    post_request([w = worker_.get()] { return w->start_go_to_app(); }, single_request_limit(worker_->timing()),
+                 [this](const AwaitedRequest& end) { lost_on_line(line_failure(end)); });
 }
 
 void TFMain::LbButton3Click()
 {
     if (!check_connected()) return;
-    auto end = std::make_shared<RequestEnd>();
+    // Believed when two reads in a row agree, as in every start.
+    auto read = std::make_shared<ProtectionRead>();
     run_operation(
-        [this, end](JobContext& job) {
-            if (end->start(worker_->read_protection()))
-                end->await(*worker_, job, single_request_limit(worker_->timing()));
-        },
-        [this, end] {
-            if (lost_on_line(end->failure())) return;
-            if (worker_->fErrorLastCommand) return; // Label8 and Protection_OK stay as they were
-            const std::uint32_t p = worker_->Protection;
-            Protection_OK = protection_accepted(p, cl_.options.protection_key);
-            const QString word = QString::fromStdString(hex_upper(p, 8));
-            Label8->setText(Protection_OK ? QStringLiteral("OK ") + word : QStringLiteral("NO (") + word + ")");
+        [w = worker_.get(), read](JobContext& job) { *read = read_protection_word(*w, cancellable_pause(*w, job)); },
+        [this, read] {
+            if (lost_on_line(line_failure(read->outcome == ProtectionRead::Outcome::LineFailed, read->error))) return;
+            show_protection(*read);
         });
 }
 
@@ -223,16 +205,12 @@ void TFMain::LbButton4Click()
     if (!check_connected()) return;
     const auto v = Try_Text_To_Number(E_Protection->text().toStdString());
     if (!v) return;
-    const auto word = static_cast<std::uint32_t>(*v);
-    auto end = std::make_shared<RequestEnd>();
-    run_operation(
-        [this, end, word](JobContext& job) {
-            const auto bytes = protection_word_bytes(word);
-            if (end->start(worker_->write_internal(device_map::Protection_Address, kCmdWriteInternal,
-                                                   {bytes.begin(), bytes.end()})))
-                end->await(*worker_, job, single_request_limit(worker_->timing()));
+    const auto bytes = protection_word_bytes(static_cast<std::uint32_t>(*v));
+    post_request(
+        [w = worker_.get(), bytes] {
+            return w->write_internal(device_map::Protection_Address, kCmdWriteInternal, {bytes.begin(), bytes.end()});
         },
-        [this, end] { lost_on_line(end->failure()); });
+        single_request_limit(worker_->timing()), [this](const AwaitedRequest& end) { lost_on_line(line_failure(end)); });
 }
 
 void TFMain::LbButton1Click()
@@ -245,25 +223,17 @@ void TFMain::LbButton2Click()
 {
     Label9->clear();
     if (!check_protection()) return;
-    struct Read {
-        RequestEnd end;
-        std::vector<std::uint8_t> bytes;
-    };
-    auto read = std::make_shared<Read>();
-    const bool started = run_operation(
-        [this, read](JobContext& job) {
-            if (read->end.start(worker_->read_mem_prg(1, static_cast<int>(device_map::Config_Size))) &&
-                read->end.await(*worker_, job, stall_limit(worker_->timing())) && read->end.result.ok())
-                read->bytes = read->end.result.bytes;
-        },
-        [this, read] {
+    const bool started = post_request(
+        [w = worker_.get()] { return w->read_mem_prg(1, static_cast<int>(device_map::Config_Size)); },
+        stall_limit(worker_->timing()),
+        [this](const AwaitedRequest& end) {
             GPB->setValue(0);
-            if (lost_on_line(read->end.failure())) {
+            if (lost_on_line(line_failure(end))) {
                 Label9->setText(t_(UpdTxt::UpdReadProjectError));
                 return;
             }
-            const auto summary = decode_config_summary(read->bytes);
-            if (read->end.result.outcome == RequestOutcome::Stopped) {
+            const auto summary = decode_config_summary(end.result.ok() ? end.result.bytes : std::vector<std::uint8_t>{});
+            if (end.result.outcome == RequestOutcome::Stopped) {
                 Label9->setText(t_(UpdTxt::UpdStoppedLine));
                 return;
             }
@@ -331,15 +301,17 @@ void TFMain::write_firmware(const fs::path& image_file, bool read_back)
     o.record_pauses = 1;
     o.read_back_file = manual_firmware_read_back_name(setup_.workspace, time_stamp(local_stamp_now()));
     connect(signals_, &WorkerSignals::note, Label11, &QLabel::setText, Qt::UniqueConnection);
+    const std::string writing = t_(UpdTxt::UpdWriteInProgress).toStdString();
+    const std::string reading = t_(UpdTxt::UpdReadInProgress).toStdString();
     const bool started = run_operation(
-        [this, result, image_file, o](JobContext& job) mutable {
+        [w = worker_.get(), result, image_file, o, writing, reading](JobContext& job) mutable {
             result->image = read_image_file(image_file);
             if (!result->image) return;
-            o.on_phase = [&job, this](ImagePhase p) {
-                if (p == ImagePhase::Writing) job.note(t_(UpdTxt::UpdWriteInProgress).toStdString());
-                if (p == ImagePhase::Reading) job.note(t_(UpdTxt::UpdReadInProgress).toStdString());
+            o.on_phase = [&job, &writing, &reading](ImagePhase p) {
+                if (p == ImagePhase::Writing) job.note(writing);
+                if (p == ImagePhase::Reading) job.note(reading);
             };
-            result->step = run_image_step(*worker_, *result->image, 0, o, cancellable_pause(*worker_, job));
+            result->step = run_image_step(*w, *result->image, 0, o, cancellable_pause(*w, job));
         },
         [this, result, image_file] {
             disconnect(signals_, &WorkerSignals::note, Label11, &QLabel::setText);

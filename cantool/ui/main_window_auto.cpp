@@ -43,21 +43,30 @@ void TFMain::Download_Auto()
         return;
     }
     const AutoRequest rq = auto_request_from(cl_, setup_.timing);
+    // The job's worker and outcome, handed to the window when it has ended.
+    struct Run {
+        std::unique_ptr<TUSB_CAN> worker;
+        AutoResult result;
+    };
+    auto run = std::make_shared<Run>();
+    worker_.reset();
     run_operation(
-        [this, rq](JobContext& job) {
+        [rq, run, observer = signals_->observer(), stop = &stop_](JobContext& job) {
             AutoHooks hooks;
             hooks.show = [&job](int i, int f, int p) { job.status(i, f, p); };
-            hooks.pause = [&job, this](std::chrono::milliseconds d) {
+            hooks.pause = [&job, &run](std::chrono::milliseconds d) {
                 job.pause(d);
-                if (job.cancelled() && worker_) worker_->stop();
+                if (job.cancelled() && run->worker) run->worker->stop();
             };
-            hooks.connected = [this](TUSB_CAN& w) { w.set_observer(signals_->observer()); };
+            hooks.connected = [&observer](TUSB_CAN& w) { w.set_observer(observer); };
             // Shown once the run has ended, under the device's state.
             hooks.notice = [&job](const std::string& text) { job.note(text); };
-            hooks.stop = &stop_;
-            auto_result_ = ::Download_Auto(rq, hooks, worker_);
+            hooks.stop = stop;
+            run->result = ::Download_Auto(rq, hooks, run->worker);
         },
-        [this] {
+        [this, run] {
+            worker_ = std::move(run->worker);
+            auto_result_ = run->result;
             if (worker_) {
                 Do_init = worker_->res_connessione() == 1;
                 open_error_code_ = worker_->open_error_code();

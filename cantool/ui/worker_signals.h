@@ -8,6 +8,10 @@
 #include <thread>
 
 #include "cantool/boot/requests.h"
+#include "cantool/boot/worker_wait.h"
+
+class QTimer;
+class TUSB_CAN;
 
 // What a job running beside the window may use: a pause that a closing
 // window cuts short, and reports that reach the window as signals.
@@ -23,13 +27,19 @@ public:
 };
 
 // Turns what the worker does into Qt signals, so that the window reacts to
-// them instead of waiting in a nested event loop. One job at a time runs on
-// a thread of its own: the job drives the worker (which owns the port on its
-// own thread) through the blocking calls the engine offers, and reports
-// through its JobContext. Everything the job reports, and its end, arrives
-// on the window's thread in order.
+// them instead of waiting in a nested event loop. One operation at a time:
 //
-// Rule for the window: while a job runs, only the job touches the worker.
+// - a single request (post): handed to the worker on the window's thread;
+//   its end comes back by the worker's own completion (the observer's
+//   finished, queued to the window's thread), with no thread of its own;
+// - a sequence of requests (run): a job on a thread of its own drives the
+//   worker (which owns the port on its own thread) through the engine's
+//   blocking calls, which wake on the worker's completion, and reports
+//   through its JobContext. Everything the job reports, and its end, arrives
+//   on the window's thread in order. A job writes nothing of the window: it
+//   leaves its outcome in what it shares with `done`.
+//
+// Rule for the window: while an operation runs, only it touches the worker.
 class WorkerSignals final : public QObject {
     Q_OBJECT
 public:
@@ -42,10 +52,21 @@ public:
     bool run(Job job, std::function<void()> done = {});
     bool running() const { return running_; }
 
+    // Posts one request: `start` is called at once on this thread and
+    // returns the worker's answer (1: started). `done` runs on this thread
+    // with the request's end once the worker finished it; should it take
+    // longer than `limit`, the worker is stopped and the end says the line
+    // failed. The worker must carry this object's observer(). False (and
+    // nothing starts) while an operation runs; when `start` refuses, `done`
+    // is not called and false comes back as well.
+    bool post(TUSB_CAN& worker, const std::function<int()>& start, std::chrono::milliseconds limit,
+              std::function<void(const AwaitedRequest&)> done);
+
     // What the worker tells from its own thread while a request runs (a
     // transfer's progress, the bit rate a search tries), as the signals
-    // progress() and searching(). Set it on a worker before it starts; the
-    // worker must end before this object does.
+    // progress() and searching(), and the end of every request, which ends
+    // a posted one. Set it on a worker before it starts; the worker must end
+    // before this object does.
     WorkerObserver observer();
 
     // Asks the running job to end (its pauses return at once; a job that
@@ -64,7 +85,14 @@ signals:
 private:
     class Context;
 
+    // A request of the worker ended (on this thread).
+    void request_ended(const RequestResult& result);
+    void end_posted(const AwaitedRequest& end);
+
     std::thread thread_;
+    TUSB_CAN* posted_to_ = nullptr; // the worker of the posted request that runs
+    std::function<void(const AwaitedRequest&)> posted_done_;
+    QTimer* posted_limit_ = nullptr;
     std::atomic<bool> cancel_{false};
     bool running_ = false;
     unsigned generation_ = 0; // a job's end that arrives after a cancel is dropped
