@@ -94,14 +94,19 @@ bool TUSB_CAN::wait_idle(std::chrono::milliseconds limit)
     return idle_.wait_for(lock, limit, [this] { return !busy(); });
 }
 
-int TUSB_CAN::progress_percent() const
+int progress_percent(std::uint32_t first, std::uint32_t at, std::uint32_t end)
 {
     // Signed: an address read before the request set its start is no progress.
-    const std::int64_t start = indice_memoria_start.load();
-    const std::int64_t done = static_cast<std::int64_t>(indice_memoria.load()) - start;
-    const std::int64_t total = static_cast<std::int64_t>(indice_memoria_end.load()) - start;
+    const std::int64_t start = first;
+    const std::int64_t done = static_cast<std::int64_t>(at) - start;
+    const std::int64_t total = static_cast<std::int64_t>(end) - start;
     if (done <= 0 || total <= 0) return 0;
     return static_cast<int>(std::min<std::int64_t>(100, 100 * done / total));
+}
+
+int TUSB_CAN::progress_percent() const
+{
+    return ::progress_percent(indice_memoria_start.load(), indice_memoria.load(), indice_memoria_end.load());
 }
 
 RequestResult TUSB_CAN::result() const
@@ -134,10 +139,7 @@ void TUSB_CAN::Execute()
         // before ends as cancelled, so nobody waits for it.
         std::lock_guard lock(request_mutex_);
         serving_.store(false, std::memory_order_release);
-        if (busy()) {
-            fErrorLastCommand.store(1);
-            finish(Outcome::Cancelled, "the connection was closed");
-        }
+        if (busy()) finish(Outcome::Cancelled, "the connection was closed");
     }
     s.boot.reset();
     if (s.link) s.link->close();
@@ -191,8 +193,6 @@ void TUSB_CAN::init_USB(Session& s)
 
 void TUSB_CAN::finish(Outcome outcome, std::string error)
 {
-    last_outcome = outcome;
-    last_error = error;
     running_.outcome = outcome;
     running_.error = std::move(error);
     running_.commands_done = nciclo.load();
@@ -243,7 +243,6 @@ std::string TUSB_CAN::describe(int state) const
 void TUSB_CAN::run_request(Session& s, int state)
 {
     if (!s.boot) {
-        fErrorLastCommand.store(1);
         finish(Outcome::PortError, "the port is not open: " + open_error_);
         return;
     }
@@ -266,9 +265,8 @@ void TUSB_CAN::run_request(Session& s, int state)
                 CanChannel& link;
                 ~Restore() { link.set_interrupt(nullptr); }
             } restore{*s.link};
-            search_result = s.boot->Search_Slave(job_.baud, job_.order);
-            running_.search_index = search_result;
-            if (trace_) trace_->note("search: " + search_words(search_result));
+            running_.search_index = s.boot->Search_Slave(job_.baud, job_.order);
+            if (trace_) trace_->note("search: " + search_words(running_.search_index));
             running_.stray_reports = s.link->stray_reports();
             finish(Outcome::Done);
             break;
@@ -282,7 +280,6 @@ void TUSB_CAN::run_request(Session& s, int state)
         default: finish(Outcome::Done); break;
         }
     } catch (const LinkError& e) {
-        fErrorLastCommand.store(1);
         running_.stray_reports = s.link->stray_reports();
         finish(Outcome::PortError, e.what());
     } catch (const LinkCancelled&) {
@@ -290,14 +287,12 @@ void TUSB_CAN::run_request(Session& s, int state)
             finish_stopped(state);
             return;
         }
-        fErrorLastCommand.store(1);
         finish(Outcome::Cancelled, "the connection was closed");
     }
 }
 
 void TUSB_CAN::finish_stopped(int state)
 {
-    fErrorLastCommand.store(1);
     std::string when = "before its command was sent";
     if (job_.transfer)
         when = "after " + std::to_string(next_) + " of " + std::to_string(job_.commands) + " blocks";
@@ -317,10 +312,10 @@ void TUSB_CAN::command_step(Session& s, bool write)
     if (write) {
         std::fill(b.buf_rd.begin(), b.buf_rd.end(), std::uint8_t{0});
         std::copy_n(job_.data.begin() + static_cast<std::ptrdiff_t>(next_ * job_.chunk), job_.chunk, b.buf_rd.begin());
-        b.Write_Write_Command(static_cast<std::uint8_t>(tipo_memoria), address, job_.code, count);
+        b.Write_Write_Command(tipo_memoria, address, job_.code, count);
         ok = b.Wait_Responce_Write_CMD();
     } else {
-        b.Write_Read_Command(static_cast<std::uint8_t>(tipo_memoria), address, kCmdReadMemory, count);
+        b.Write_Read_Command(tipo_memoria, address, kCmdReadMemory, count);
         ok = b.Wait_Responce_Read_CMD(job_.chunk);
         if (ok) running_.bytes.insert(running_.bytes.end(), b.buf_rd.begin(), b.buf_rd.begin() + b.buf_count);
     }
@@ -330,10 +325,8 @@ void TUSB_CAN::command_step(Session& s, bool write)
     running_.pace = s.pace->describe();
     running_.stray_reports = s.link->stray_reports();
     if (!ok) {
-        fErrorLastCommand.store(1);
         if (trace_) trace_->note("no valid answer for " + hex_upper(job_.code, 2) + " at 0x" + hex_upper(address, 6));
         if (++failures_in_row_ > timing_.block_retry_limit) {
-            if (!job_.transfer) fReceiveAnswer.store(1);
             const std::string why = "no valid answer for the " + std::string(job_.transfer ? "block" : "command") +
                                     " at 0x" + hex_upper(address, 6);
             finish(job_.transfer ? Outcome::RetriesExhausted : Outcome::AnswerFailed, why);
@@ -344,7 +337,6 @@ void TUSB_CAN::command_step(Session& s, bool write)
         return;
     }
     failures_in_row_ = 0;
-    fErrorLastCommand.store(0);
     ++next_;
     nciclo.fetch_add(1);
     indice_memoria.store(job_.first + static_cast<std::uint32_t>(next_ * job_.chunk));
@@ -356,20 +348,7 @@ void TUSB_CAN::command_step(Session& s, bool write)
         observer_.progress(p);
     }
     if (next_ < job_.commands) return;
-    if (!write) {
-        running_.bytes.resize(std::min(running_.bytes.size(), job_.keep));
-        if (stato.load() == kRead16) read16_results();
-    }
-    if (stato.load() == kRead16 || stato.load() == kInternalWrite) fReceiveAnswer.store(1);
+    if (!write) running_.bytes.resize(std::min(running_.bytes.size(), job_.keep));
     finish(Outcome::Done);
-}
-
-void TUSB_CAN::read16_results()
-{
-    const auto& d = running_.bytes;
-    if (d.size() < Internal_Read_Size) return;
-    if (job_.first == Protection_Address) Protection = protection_word_of(d);
-    else if (job_.first == Mac_Address) std::copy_n(d.begin(), MacAdd.size(), MacAdd.begin());
-    else if (job_.first == Project_Address) std::copy_n(d.begin(), Read_Dati.size(), Read_Dati.begin());
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "cantool/link/timing.h"
 
 class Trace;
+
+// 0–100: how far `at` has come from `start` towards `end` (a request's progress).
+int progress_percent(std::uint32_t start, std::uint32_t at, std::uint32_t end);
 
 // The worker of one connection: it opens the converter's port on its own
 // thread and is the only thread that ever touches that port. Callers (the
@@ -36,6 +40,7 @@ class Trace;
 //     w.write_mem_prg(0, image_bytes); ... wait ...; w.result().ok()
 //     w.Write_Internal_Data(12, 0, 2);      // firmware record from the last write
 //     w.read_mem_prg(0, size); ... wait ...; w.result().bytes
+//     w.read_protection(); ... wait ...; protection_word_of(w.result().bytes)
 //     w.stop();                             // or just destroy: stops, joins, closes the port
 //
 // Requests return 1 when started, -1 while another request runs (or the
@@ -45,19 +50,17 @@ class Trace;
 //
 // Every command (a block, the protection read, the record write, any
 // internal write) is sent again after a failed answer, up to
-// block_retry_limit times in a row; then the request ends with
-// fErrorLastCommand = 1 and the result says why. A port I/O error or stop()
-// ends it at once. A stop request (request_stop(), or the StopRequest handed
+// block_retry_limit times in a row; then the request ends and its result
+// says why. A port I/O error or stop() ends it at once. A stop request (request_stop(), or the StopRequest handed
 // in) ends it after its current block, as Stopped: a transfer between two
 // blocks, a search at its next pause (nothing is written there). Every
 // request but go-to-application posted while the request stands ends as
 // Stopped before its first command; go-to-application is the caller's
 // choice after a stop that wrote nothing.
 //
-// The bootloader's own field names stay as a thin layer: `stato`, `indice_memoria*`,
-// `nciclo`, `fErrorLastCommand` (atomics, readable at any time), and
-// `Protection`, `Read_Dati`, `MacAdd`, `Start_Add_FW`, `Stop_Add_FW`,
-// `CRC_FW`, `last_outcome`, `last_error` (valid once idle).
+// Everything a request brings back is in its RequestResult (result(), or the
+// observer's finished); the worker's own state is private. While a request
+// runs, busy(), position() and progress_percent() may be read from any thread.
 class TUSB_CAN {
 public:
     enum State : int {
@@ -113,15 +116,18 @@ public:
     int read_mem_prg(std::uint8_t section, int Dim);   // Dim bytes of section 0–3 → result().bytes
     int write_memory(std::uint32_t address, std::vector<std::uint8_t> image);
     int read_memory(std::uint32_t address, std::size_t count);
-    int read_protection();                             // 16 bytes at 0x78000 → Protection
-    int Read_Project();                                // 16 bytes at 0x67800 → Read_Dati
-    int read_MACAddress();                             // 16 bytes at 0x78004 → MacAdd
+    // 16 bytes → result().bytes: at 0x78000 (the protection word first,
+    // protection_word_of), 0x67800 (the configuration's header), 0x78004 (the MAC address).
+    int read_protection();
+    int Read_Project();
+    int read_MACAddress();
     // 1–64 bytes as one command (02 or 0B) at address.
     int write_internal(std::uint32_t address, std::uint8_t command, std::vector<std::uint8_t> data);
-    // NByte (1–64) bytes of Write_Data: Type_data 0 = protection area
-    // (0x78000 + offset), 1 = project area (0x67800 + offset), 2 = firmware
-    // record at 0x78100 + offset, filled here from the last write.
-    int Write_Internal_Data(int NByte, int offset, int Type_data);
+    // NByte (1–64) bytes: Type_data 0 = the first NByte of `data` into the
+    // protection area (0x78000 + offset), 1 = into the project area
+    // (0x67800 + offset), 2 = the firmware record at 0x78100 + offset, made
+    // here from the last write (`data` is not used). -3 when `data` is shorter than NByte.
+    int Write_Internal_Data(int NByte, int offset, int Type_data, std::span<const std::uint8_t> data = {});
     // baud 0 searches the indices of `order` (empty: 3 … 11, see
     // search_order.h); result().search_index may be Found_In_Bootloader.
     int start_search(int baud, std::vector<int> order = {});
@@ -136,40 +142,34 @@ public:
     // --- Waiting, progress, result -------------------------------------------
     bool busy() const { return stato.load(std::memory_order_acquire) != kIdle; }
     bool wait_idle(std::chrono::milliseconds limit);
-    // 0–100: how far indice_memoria has come from indice_memoria_start
-    // towards indice_memoria_end. Safe to call while the worker runs.
+    // The address the running request has reached (it moves with every
+    // block that went through). Safe to call while the worker runs.
+    std::uint32_t position() const { return indice_memoria.load(); }
+    // 0–100: how far the running request has come from its first address
+    // towards its end. Safe to call while the worker runs.
     int progress_percent() const;
     // The last finished request's result (a copy; empty while none ended).
     RequestResult result() const;
-
-    std::atomic<int> stato{kIdle};
-    std::atomic<std::uint32_t> indice_memoria{0};
-    std::atomic<std::uint32_t> indice_memoria_start{0};
-    std::atomic<std::uint32_t> indice_memoria_end{0};
-    std::atomic<int> nciclo{0};
-    std::atomic<std::uint8_t> fErrorLastCommand{0};
-    std::atomic<std::uint8_t> fReceiveAnswer{0};
-
-    // --- Set by the caller while idle --------------------------------------
-    std::array<std::uint8_t, 4096> Write_Data{};
-    int tipo_memoria = 0;                  // memory type in the command texts, always 0
-
-    // --- Results, valid once idle --------------------------------------
-    std::uint32_t Protection = 0xFFFFFFFF;
-    std::array<std::uint8_t, 6> MacAdd{};
-    std::array<std::uint8_t, 16> Read_Dati{};
-    std::uint32_t Start_Add_FW = 0;
-    std::uint32_t Stop_Add_FW = 0;
-    std::uint32_t CRC_FW = 0;
-    int search_result = -1;
-    Outcome last_outcome = Outcome::None;
-    std::string last_error;
 
     const std::string& Com_Port() const { return com_port_; }
     const Timing& timing() const { return timing_; }
 
 private:
     struct Session;
+
+    // The request's state, as the bootloader's own names call it: which
+    // request runs (kIdle: none), the address reached within
+    // [indice_memoria_start, indice_memoria_end), the commands done.
+    std::atomic<int> stato{kIdle};
+    std::atomic<std::uint32_t> indice_memoria{0};
+    std::atomic<std::uint32_t> indice_memoria_start{0};
+    std::atomic<std::uint32_t> indice_memoria_end{0};
+    std::atomic<int> nciclo{0};
+    static constexpr std::uint8_t tipo_memoria = 0; // memory type in the command texts
+    // The last block write, for the firmware record (Write_Internal_Data type 2).
+    std::uint32_t Start_Add_FW = 0;
+    std::uint32_t Stop_Add_FW = 0;
+    std::uint32_t CRC_FW = 0;
 
     // One request: `commands` commands of `chunk` bytes from `first`.
     struct Job {
@@ -192,10 +192,9 @@ private:
     void command_step(Session& s, bool write);
     void finish(Outcome outcome, std::string error = {});
     void finish_stopped(int state);
-    void read16_results();
     bool can_post() const;
     int post(int state, Job job);
-    int begin_read16(std::uint32_t address, bool is_protection);
+    int begin_read16(std::uint32_t address);
     std::string describe(int state) const;
 
     std::string com_port_;

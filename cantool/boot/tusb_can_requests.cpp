@@ -27,10 +27,6 @@ int TUSB_CAN::post(int state, Job job)
     running_.end_address = job_.end;
     running_.byte_sum = job_.byte_sum;
     if (job_.code == kCmdReadMemory) running_.bytes.reserve(job_.keep);
-    last_outcome = Outcome::None;
-    last_error.clear();
-    fErrorLastCommand.store(0);
-    tipo_memoria = 0;
     nciclo.store(0);
     {
         std::lock_guard lock(wake_mutex_);
@@ -101,12 +97,10 @@ int TUSB_CAN::read_memory(std::uint32_t address, std::size_t count)
     return post(kBlockRead, std::move(job));
 }
 
-int TUSB_CAN::begin_read16(std::uint32_t address, bool is_protection)
+int TUSB_CAN::begin_read16(std::uint32_t address)
 {
     std::lock_guard lock(request_mutex_);
     if (!can_post()) return -1;
-    if (is_protection) Protection = 0xFFFFFFFF;
-    fReceiveAnswer.store(0);
     Job job;
     job.first = address;
     job.code = kCmdReadMemory;
@@ -120,16 +114,15 @@ int TUSB_CAN::begin_read16(std::uint32_t address, bool is_protection)
     return post(kRead16, std::move(job));
 }
 
-int TUSB_CAN::read_protection() { return begin_read16(Protection_Address, true); }
-int TUSB_CAN::Read_Project() { return begin_read16(Project_Address, false); }
-int TUSB_CAN::read_MACAddress() { return begin_read16(Mac_Address, false); }
+int TUSB_CAN::read_protection() { return begin_read16(Protection_Address); }
+int TUSB_CAN::Read_Project() { return begin_read16(Project_Address); }
+int TUSB_CAN::read_MACAddress() { return begin_read16(Mac_Address); }
 
 int TUSB_CAN::write_internal(std::uint32_t address, std::uint8_t command, std::vector<std::uint8_t> data)
 {
     std::lock_guard lock(request_mutex_);
     if (!can_post()) return -1;
     if (data.empty() || data.size() > Block_Size || address >= 0x1000000) return -3;
-    fReceiveAnswer.store(0);
     Job job;
     job.first = address;
     job.code = command;
@@ -143,9 +136,10 @@ int TUSB_CAN::write_internal(std::uint32_t address, std::uint8_t command, std::v
     return post(kInternalWrite, std::move(job));
 }
 
-int TUSB_CAN::Write_Internal_Data(int NByte, int offset, int Type_data)
+int TUSB_CAN::Write_Internal_Data(int NByte, int offset, int Type_data, std::span<const std::uint8_t> given)
 {
     if (NByte < 1 || NByte > 64 || offset < 0 || offset > 0xFFFF || Type_data < 0 || Type_data > 2) return -3;
+    if (Type_data != 2 && given.size() < static_cast<std::size_t>(NByte)) return -3;
     std::uint32_t first = 0;
     std::uint8_t command = kCmdWriteInternal;
     std::vector<std::uint8_t> data;
@@ -158,12 +152,13 @@ int TUSB_CAN::Write_Internal_Data(int NByte, int offset, int Type_data)
     default: {
         if (busy()) return -1;
         const auto record = encode_firmware_record({Start_Add_FW, Stop_Add_FW, CRC_FW});
-        std::copy(record.begin(), record.end(), Write_Data.begin());
+        data.assign(record.begin(), record.end());
+        data.resize(static_cast<std::size_t>(NByte), 0);
         first = Firmware_Record_Address;
         break;
     }
     }
-    data.assign(Write_Data.begin(), Write_Data.begin() + NByte);
+    if (Type_data != 2) data.assign(given.begin(), given.begin() + NByte);
     return write_internal(first + static_cast<std::uint32_t>(offset), command, std::move(data));
 }
 
@@ -171,7 +166,6 @@ int TUSB_CAN::start_search(int baud, std::vector<int> order)
 {
     std::lock_guard lock(request_mutex_);
     if (!can_post()) return -1;
-    search_result = -1;
     Job job;
     job.baud = baud;
     job.order = std::move(order);
@@ -194,8 +188,9 @@ int TUSB_CAN::Search_Slave(int baud)
         stop();
         return -1;
     }
-    if (last_outcome == Outcome::PortError) throw LinkError(last_error);
-    return search_result;
+    const RequestResult r = result();
+    if (r.outcome == Outcome::PortError) throw LinkError(r.error);
+    return r.search_index;
 }
 
 void TUSB_CAN::GO_TO_APP()
@@ -205,5 +200,6 @@ void TUSB_CAN::GO_TO_APP()
         stop();
         return;
     }
-    if (last_outcome == Outcome::PortError) throw LinkError(last_error);
+    const RequestResult r = result();
+    if (r.outcome == Outcome::PortError) throw LinkError(r.error);
 }

@@ -49,11 +49,14 @@ bool wait_worker(TUSB_CAN& worker, milliseconds limit, const PauseFn& pause, con
     // (where a closing window cancels) and its tick (progress lines).
     constexpr milliseconds step{50};
     auto last_move = steady_clock::now();
-    std::uint32_t last_address = worker.indice_memoria.load();
-    while (!worker.wait_idle(step)) {
+    std::uint32_t last_address = worker.position();
+    for (;;) {
+        // At every wake-up, the last one too: a stop asked meanwhile is seen there.
+        const bool idle = worker.wait_idle(step);
         pause(milliseconds(0));
         if (tick) tick();
-        const std::uint32_t address = worker.indice_memoria.load();
+        if (idle) return true;
+        const std::uint32_t address = worker.position();
         if (address != last_address) {
             last_address = address;
             last_move = steady_clock::now();
@@ -62,7 +65,6 @@ bool wait_worker(TUSB_CAN& worker, milliseconds limit, const PauseFn& pause, con
             return false;
         }
     }
-    return true;
 }
 
 AwaitedRequest await_request(TUSB_CAN& worker, milliseconds limit, const PauseFn& pause,

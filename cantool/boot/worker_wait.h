@@ -26,8 +26,9 @@ std::chrono::milliseconds single_request_limit(const Timing& t);
 std::chrono::milliseconds stall_limit(const Timing& t);
 
 // Waits until the worker is idle: woken by the worker's end of the request,
-// and at least every 50 ms to call `pause(0)` (a window's job may cancel
-// there) and `tick()` (if given). A transfer may take as long as it
+// and at least every 50 ms; at every wake-up (the last one too) it calls
+// `pause(0)` (a window's job may cancel there, a run may notice a stop) and
+// `tick()` (if given). A transfer may take as long as it
 // keeps moving; the wait gives up once no block went through for `limit`
 // (then the worker is stopped so it cannot go on behind the caller's back).
 // True when the worker ended the request by itself.

@@ -21,17 +21,17 @@ TEST_P(WorkerDevsimFaults, MemoryStaysExact)
     auto w = connect_in_boot();
     const std::string image = pattern(1000, 9);
     write_image(*w, 0, image);
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::Done) << w->last_error;
-    EXPECT_EQ(w->CRC_FW, byte_sum(image));
+    EXPECT_EQ(w->result().outcome, TUSB_CAN::Outcome::Done) << w->result().error;
+    EXPECT_EQ(w->result().byte_sum, byte_sum(image));
     EXPECT_EQ(dumped("firmware.bin"), image + std::string(24, '\0'));
     const std::string back = read_back(*w, 0, 1000);
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::Done) << w->last_error;
+    EXPECT_EQ(w->result().outcome, TUSB_CAN::Outcome::Done) << w->result().error;
     EXPECT_EQ(back, image + std::string(24, '\0'));
 
     ASSERT_EQ(w->read_protection(), 1);
     finish(*w);
-    if (w->fErrorLastCommand.load() == 0) EXPECT_EQ(w->Protection, 0u);
-    else EXPECT_EQ(w->Protection, 0xFFFFFFFFu); // a failed read leaves no stale value
+    if (w->result().ok()) EXPECT_EQ(protection_word_of(w->result().bytes), 0u);
+    else EXPECT_TRUE(w->result().bytes.empty()); // a failed read leaves no stale value
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,15 +66,15 @@ TEST_F(WorkerDevsimDeadLine, DeviceThatStopsAnsweringEndsTheTransfer)
     start_devsim({"--stop-after", "3"}); // the in-boot query, then two blocks
     auto w = connect_in_boot();
     const auto took = timed_write(*w, 1000);
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
-    EXPECT_EQ(w->fErrorLastCommand.load(), 1);
-    EXPECT_EQ(w->nciclo.load(), 2);
-    EXPECT_NE(w->last_error.find("008080"), std::string::npos) << w->last_error;
+    EXPECT_EQ(w->result().outcome, TUSB_CAN::Outcome::RetriesExhausted);
+    EXPECT_FALSE(w->result().ok());
+    EXPECT_EQ(w->result().commands_done, 2);
+    EXPECT_NE(w->result().error.find("008080"), std::string::npos) << w->result().error;
     EXPECT_LT(took, bound(w->timing()));
     // The worker serves the next request: it fails the same bounded way.
     ASSERT_EQ(w->read_mem_prg(0, 100), 1);
     finish(*w);
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
+    EXPECT_EQ(w->result().outcome, TUSB_CAN::Outcome::RetriesExhausted);
 }
 
 TEST_F(WorkerDevsimDeadLine, ClosedLineEndsTheTransferWithThePortError)
@@ -82,14 +82,14 @@ TEST_F(WorkerDevsimDeadLine, ClosedLineEndsTheTransferWithThePortError)
     start_devsim({"--close-after", "4"});
     auto w = connect_in_boot();
     const auto took = timed_write(*w, 2000);
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::PortError) << w->last_error;
-    EXPECT_EQ(w->fErrorLastCommand.load(), 1);
-    EXPECT_FALSE(w->last_error.empty());
+    EXPECT_EQ(w->result().outcome, TUSB_CAN::Outcome::PortError) << w->result().error;
+    EXPECT_FALSE(w->result().ok());
+    EXPECT_FALSE(w->result().error.empty());
     EXPECT_LT(took, bound(w->timing()));
     // Later requests and direct operations fail at once with the port's words.
     ASSERT_EQ(w->read_protection(), 1);
     finish(*w);
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::PortError);
+    EXPECT_EQ(w->result().outcome, TUSB_CAN::Outcome::PortError);
     EXPECT_THROW(w->GO_TO_APP(), LinkError);
 }
 

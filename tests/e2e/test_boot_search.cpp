@@ -21,7 +21,7 @@ TEST_P(WorkerDevsimSearchRates, FindsTheDeviceAtItsRate)
     start_devsim({"--baud-index", std::to_string(c.device_index)});
     auto w = connect();
     EXPECT_EQ(w->Search_Slave(c.asked), c.found);
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::Done);
+    EXPECT_EQ(w->result().outcome, TUSB_CAN::Outcome::Done);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +82,7 @@ TEST_F(WorkerDevsimSearch, AsynchronousSearchKeepsTheCallerFree)
     EXPECT_TRUE(w->busy());
     EXPECT_EQ(w->read_protection(), -1); // one request at a time
     finish(*w);
-    EXPECT_EQ(w->search_result, 5);
+    EXPECT_EQ(w->result().search_index, 5);
 }
 
 TEST_F(WorkerDevsimSearch, GoToApplicationReachesTheDevice)
@@ -90,7 +90,7 @@ TEST_F(WorkerDevsimSearch, GoToApplicationReachesTheDevice)
     start_devsim();
     auto w = connect_in_boot();
     w->GO_TO_APP();
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::Done);
+    EXPECT_EQ(w->result().outcome, TUSB_CAN::Outcome::Done);
     // Nothing answers the start of the application: wait until devsim saw it.
     EXPECT_EQ(counter_reaching("go_to_app", 1), 1);
     EXPECT_EQ(counters().at("command_41"), 1);
@@ -104,7 +104,7 @@ TEST_F(WorkerDevsimSearch, PortThatDidNotOpenMakesTheSearchFailWithItsWords)
     EXPECT_EQ(w->res_connessione(), 0);
     EXPECT_NE(w->open_error().find("no-port"), std::string::npos) << w->open_error();
     EXPECT_THROW(w->Search_Slave(8), LinkError);
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::PortError);
+    EXPECT_EQ(w->result().outcome, TUSB_CAN::Outcome::PortError);
 }
 
 TEST_F(WorkerDevsimSearch, StopDuringTheSearchEndsPromptly)
@@ -117,7 +117,7 @@ TEST_F(WorkerDevsimSearch, StopDuringTheSearchEndsPromptly)
     w->stop();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
     EXPECT_FALSE(w->busy());
-    EXPECT_EQ(w->last_outcome, TUSB_CAN::Outcome::Cancelled);
+    EXPECT_EQ(w->result().outcome, TUSB_CAN::Outcome::Cancelled);
     EXPECT_EQ(w->read_protection(), -1); // a stopped worker serves nothing
 }
 

@@ -64,14 +64,10 @@ TEST(AutoProgress, PercentOfTheTransfer)
         std::uint32_t start, at, end;
         int percent;
     };
-    TUSB_CAN worker("/nonexistent", Timing::fast()); // never started: only its fields are used
     for (const Row& r : {Row{0x8000, 0x8000, 0x8400, 0}, Row{0x8000, 0x8200, 0x8400, 50},
                          Row{0x8000, 0x8040, 0x8064, 64}, Row{0x8000, 0x8080, 0x8064, 100},
                          Row{0x8000, 0x8040, 0x8000, 0}, Row{0x67800, 0x67FFF, 0x68800, 49}}) {
-        worker.indice_memoria_start = r.start;
-        worker.indice_memoria = r.at;
-        worker.indice_memoria_end = r.end;
-        EXPECT_EQ(worker.progress_percent(), r.percent) << std::hex << r.at;
+        EXPECT_EQ(progress_percent(r.start, r.at, r.end), r.percent) << std::hex << r.at;
     }
 }
 

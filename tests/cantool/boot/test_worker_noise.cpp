@@ -103,9 +103,9 @@ TEST_F(WorkerNoisyLine, BlockTransfersGiveUp)
 {
     ASSERT_EQ(worker_->write_mem_prg(0, std::vector<std::uint8_t>(100, 'x')), 1);
     ASSERT_TRUE(worker_->wait_idle(bound()));
-    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
+    EXPECT_EQ(worker_->result().outcome, TUSB_CAN::Outcome::RetriesExhausted);
     // The first block, exactly 3 times (block_retry_limit 2): 19 lines, then a garbled answer.
-    EXPECT_EQ(worker_->nciclo.load(), 0);
+    EXPECT_EQ(worker_->result().commands_done, 0);
     EXPECT_EQ(heard_count("SEND_PACKET=220559FE"), 3u);
     EXPECT_EQ(worker_->result().retries, timing_.block_retry_limit);
     EXPECT_LE(since_open(), 3 * (19 * timing_.line_pause + garbled_answer()));
@@ -116,7 +116,7 @@ TEST_F(WorkerNoisyLine, BlockTransfersGiveUp)
     const Duration after_write = since_open();
     ASSERT_EQ(worker_->read_mem_prg(0, 100), 1);
     ASSERT_TRUE(worker_->wait_idle(bound()));
-    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
+    EXPECT_EQ(worker_->result().outcome, TUSB_CAN::Outcome::RetriesExhausted);
     EXPECT_TRUE(worker_->result().bytes.empty()); // nothing made up is handed back
     // The first block's read, exactly 3 times: 3 lines, a garbled answer,
     // and the read-failure pause between the tries.
@@ -130,8 +130,8 @@ TEST_F(WorkerNoisyLine, SixteenByteReadFails)
 {
     ASSERT_EQ(worker_->read_protection(), 1);
     ASSERT_TRUE(worker_->wait_idle(bound()));
-    EXPECT_EQ(worker_->fErrorLastCommand.load(), 1);
-    EXPECT_EQ(worker_->Protection, 0xFFFFFFFFu);
+    EXPECT_FALSE(worker_->result().ok());
+    EXPECT_TRUE(worker_->result().bytes.empty());
     // Exactly 3 tries of the 3-line read, each within its bounds.
     EXPECT_EQ(heard_count("SEND_PACKET=220559FE"), 3u);
     EXPECT_EQ(worker_->result().retries, timing_.block_retry_limit);
@@ -142,7 +142,7 @@ TEST_F(WorkerNoisyLine, SearchEnds)
 {
     ASSERT_EQ(worker_->start_search(0), 1);
     EXPECT_TRUE(worker_->wait_idle(bound()));
-    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::Done);
+    EXPECT_EQ(worker_->result().outcome, TUSB_CAN::Outcome::Done);
     // Within the bound its caller gives it, without the slack for a loaded machine.
     EXPECT_LE(since_open(), search_limit(timing_) - 2 * timing_.wait_slack);
 }
@@ -193,11 +193,11 @@ TEST(WorkerNoisyPty, BlockTransfersGiveUpWhileTheFloodComes)
     // Generous for a loaded machine: each try is bounded by the overall poll limit.
     ASSERT_EQ(worker.write_mem_prg(0, std::vector<std::uint8_t>(100, 'x')), 1);
     ASSERT_TRUE(worker.wait_idle(60s));
-    EXPECT_EQ(worker.last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
+    EXPECT_EQ(worker.result().outcome, TUSB_CAN::Outcome::RetriesExhausted);
 
     ASSERT_EQ(worker.read_mem_prg(0, 100), 1);
     ASSERT_TRUE(worker.wait_idle(60s));
-    EXPECT_EQ(worker.last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
+    EXPECT_EQ(worker.result().outcome, TUSB_CAN::Outcome::RetriesExhausted);
     EXPECT_TRUE(worker.result().bytes.empty()); // nothing made up is handed back
 }
 

@@ -96,14 +96,14 @@ TEST_F(WorkerSilentLine, FailingBlockIsTriedABoundedNumberOfTimes)
 {
     ASSERT_EQ(worker_->write_mem_prg(0, std::vector<std::uint8_t>(10, 'x')), 1);
     ASSERT_TRUE(worker_->wait_idle(60s));
-    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::RetriesExhausted);
-    EXPECT_EQ(worker_->fErrorLastCommand.load(), 1);
-    EXPECT_EQ(worker_->nciclo.load(), 0);
+    EXPECT_EQ(worker_->result().outcome, TUSB_CAN::Outcome::RetriesExhausted);
+    EXPECT_FALSE(worker_->result().ok());
+    EXPECT_EQ(worker_->result().commands_done, 0);
     // The same block every time: first try plus block_retry_limit retries.
     const std::string length_frame = "SEND_PACKET=220559FE" + pack_chars("14400000");
     EXPECT_EQ(heard_count(length_frame), 4u);
     EXPECT_EQ(heard_count("SEND_PACKET=22055000" + pack_chars("00008000")), 4u);
-    EXPECT_EQ(worker_->CRC_FW, 10u * 'x'); // the retried block is not counted twice
+    EXPECT_EQ(worker_->result().byte_sum, 10u * 'x'); // the retried block is not counted twice
     // 4 tries of the 19-line block, each waiting exactly 31 empty polls: 4 × 81 ms.
     EXPECT_EQ(lines_heard(), 4u * 19);
     EXPECT_EQ(worker_->result().retries, timing_.block_retry_limit);
@@ -115,10 +115,9 @@ TEST_F(WorkerSilentLine, FailedSixteenByteReadIsRetriedThenEndsAndKeepsNoStaleVa
 {
     ASSERT_EQ(worker_->read_protection(), 1);
     ASSERT_TRUE(worker_->wait_idle(60s));
-    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::AnswerFailed);
-    EXPECT_EQ(worker_->fErrorLastCommand.load(), 1);
-    EXPECT_EQ(worker_->fReceiveAnswer.load(), 1);
-    EXPECT_EQ(worker_->Protection, 0xFFFFFFFFu);
+    EXPECT_EQ(worker_->result().outcome, TUSB_CAN::Outcome::AnswerFailed);
+    EXPECT_FALSE(worker_->result().ok());
+    EXPECT_TRUE(worker_->result().bytes.empty()); // no word at all, not a stale one
     EXPECT_EQ(heard_count("SEND_PACKET=220559FE"), 1u + static_cast<unsigned>(timing_.block_retry_limit));
     EXPECT_EQ(worker_->result().retries, timing_.block_retry_limit);
     // 4 tries of the 3-line read, each waiting exactly 31 empty polls, with
@@ -130,7 +129,7 @@ TEST_F(WorkerSilentLine, FailedSixteenByteReadIsRetriedThenEndsAndKeepsNoStaleVa
 TEST_F(WorkerSilentLine, SearchWithoutAnswerGivesMinusOne)
 {
     EXPECT_EQ(worker_->Search_Slave(8), -1);
-    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::Done);
+    EXPECT_EQ(worker_->result().outcome, TUSB_CAN::Outcome::Done);
     EXPECT_EQ(heard_count("SEND_PACKET=220559FF032B2D38859D8D0608\r\n"), 1u);
     EXPECT_EQ(heard_count("SEND_PACKET=2FFFFFFF000000000000000008\r\n"), 3u);
     // The six set-up lines, the probe (its bit-rate line, one in-boot query
@@ -147,7 +146,7 @@ TEST_F(WorkerSilentLine, SearchOverEveryBitRateGivesUpAfterExactlyItsBounds)
 {
     ASSERT_EQ(worker_->start_search(0), 1);
     ASSERT_TRUE(worker_->wait_idle(60s));
-    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::Done);
+    EXPECT_EQ(worker_->result().outcome, TUSB_CAN::Outcome::Done);
     EXPECT_EQ(worker_->result().search_index, -1);
     // Indices 3 … 11, each: its bit-rate line and pause, then one unanswered try.
     EXPECT_EQ(heard_count("SEND_PACKET=2FFFFFFF000000000000000008\r\n"), 9u * 3);
@@ -178,7 +177,7 @@ TEST_F(WorkerSilentLine, EveryRequestIsRefusedWhileOneRuns)
     EXPECT_EQ(worker_->read_protection(), -1);
     EXPECT_EQ(worker_->Read_Project(), -1);
     EXPECT_EQ(worker_->read_MACAddress(), -1);
-    EXPECT_EQ(worker_->Write_Internal_Data(4, 0, 0), -1);
+    EXPECT_EQ(worker_->Write_Internal_Data(4, 0, 0, std::vector<std::uint8_t>(4, 0)), -1);
     EXPECT_EQ(worker_->start_search(8), -1);
     EXPECT_EQ(worker_->start_go_to_app(), -1);
     EXPECT_EQ(worker_->Search_Slave(8), -1);
@@ -186,7 +185,7 @@ TEST_F(WorkerSilentLine, EveryRequestIsRefusedWhileOneRuns)
     refused.set_value();
     worker_->stop();
     EXPECT_FALSE(worker_->busy());
-    EXPECT_EQ(worker_->last_outcome, TUSB_CAN::Outcome::Cancelled);
+    EXPECT_EQ(worker_->result().outcome, TUSB_CAN::Outcome::Cancelled);
     // Stopped within the first line's pause: one line heard, one pause gone.
     EXPECT_EQ(lines_heard(), 1u);
     EXPECT_EQ(since_open(), timing_.line_pause);
@@ -204,7 +203,6 @@ TEST_P(WorkerBadRequests, AreRefusedAndStartNothing)
 {
     EXPECT_EQ(GetParam().call(*worker_), GetParam().result);
     EXPECT_FALSE(worker_->busy());
-    EXPECT_EQ(worker_->stato.load(), 0);
 }
 
 std::vector<std::uint8_t> sized(std::size_t n)
@@ -279,11 +277,7 @@ class WorkerProgress : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(WorkerProgress, FollowsTheAddressWithinTheRequest)
 {
-    TUSB_CAN w("unused");
-    w.indice_memoria_start = GetParam().start;
-    w.indice_memoria = GetParam().at;
-    w.indice_memoria_end = GetParam().end;
-    EXPECT_EQ(w.progress_percent(), GetParam().percent);
+    EXPECT_EQ(progress_percent(GetParam().start, GetParam().at, GetParam().end), GetParam().percent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worker, WorkerProgress,

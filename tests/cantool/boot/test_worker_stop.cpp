@@ -102,8 +102,8 @@ TEST_F(WorkerStop, TransferEndsAfterTheBlockInFlight)
     EXPECT_EQ(r.error, "after 3 of 11 blocks");
     EXPECT_EQ(r.commands_done, 3);
     EXPECT_EQ(heard(kLengthFrame), 3u);
-    EXPECT_EQ(worker_->indice_memoria.load(), 0x8000u + 3 * 64);
-    EXPECT_EQ(worker_->fErrorLastCommand.load(), 1);
+    EXPECT_EQ(worker_->position(), 0x8000u + 3 * 64);
+    EXPECT_FALSE(worker_->result().ok());
     EXPECT_TRUE(worker_->stop_requested()); // it stands until cleared
 }
 
@@ -128,7 +128,7 @@ TEST_P(WorkerStopStanding, HoldsEveryRequestButGoToApplication)
     RequestResult r = finished();
     EXPECT_EQ(r.outcome, GetParam().outcome);
     EXPECT_EQ(!port_.written().empty(), GetParam().sends) << port_.written();
-    if (GetParam().outcome == RequestOutcome::Stopped) EXPECT_EQ(worker_->fErrorLastCommand.load(), 1);
+    if (GetParam().outcome == RequestOutcome::Stopped) EXPECT_FALSE(worker_->result().ok());
 
     worker_->clear_stop_request();
     EXPECT_FALSE(stop.requested());
@@ -168,7 +168,7 @@ TEST_F(WorkerStop, SearchEndsAtItsNextPause)
     EXPECT_EQ(r.outcome, RequestOutcome::Stopped);
     EXPECT_EQ(r.error, "during the device search");
     EXPECT_EQ(r.search_index, -1);
-    EXPECT_EQ(worker_->search_result, -1);
+    EXPECT_EQ(worker_->result().search_index, -1);
     EXPECT_GE(clock_.elapsed(), asked);
     EXPECT_LE(clock_.elapsed(), asked + 10ms); // one slice of a pause
     EXPECT_EQ(heard("SEND_PACKET=220559FF032B2D38859D8D06"), 1u);
