@@ -68,19 +68,3 @@ std::string hex_upper(std::uint32_t value, int digits)
     for (auto i = out.size(); i-- > 0; value >>= 4) out[i] = kDigits[value & 0xF];
     return out;
 }
-
-int hex_digit_value(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::optional<std::uint8_t> hex_byte(char high, char low)
-{
-    const int h = hex_digit_value(high);
-    const int l = hex_digit_value(low);
-    if (h < 0 || l < 0) return std::nullopt;
-    return static_cast<std::uint8_t>(h * 16 + l);
-}

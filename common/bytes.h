@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +22,3 @@ std::uint32_t load_le32(std::string_view bytes, std::size_t at);
 // `value` in `digits` upper-case hexadecimal digits, zero-filled on the left;
 // higher digits are cut ("hex_upper(0x1AB, 2)" is "AB").
 std::string hex_upper(std::uint32_t value, int digits);
-
-// The one reading of a hexadecimal digit: 0..15 for 0-9, a-f, A-F; -1 for
-// any other character.
-int hex_digit_value(char c);
-// Two hex digits as a byte; nothing when either is not a hex digit.
-std::optional<std::uint8_t> hex_byte(char high, char low);

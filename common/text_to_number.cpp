@@ -1,6 +1,6 @@
 #include "common/text_to_number.h"
 
-#include "common/bytes.h"
+#include "common/hex_digits.h"
 
 #include <optional>
 

@@ -1,15 +1,10 @@
 #include "devsim/can_frame.h"
 
+#include "common/hex_digits.h"
+
 namespace devsim {
 
 namespace {
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Position in the frame of text character i (0-based).
 constexpr std::size_t kPackedIndex[8] = {3, 2, 1, 0, 7, 6, 5, 4};
 } // namespace
@@ -27,15 +22,12 @@ std::string hex_upper(std::uint32_t value, int width)
 
 bool parse_hex_upper(std::string_view text, std::uint32_t& value)
 {
-    if (text.empty() || text.size() > 8) return false;
-    std::uint32_t v = 0;
-    for (char c : text) {
-        const int d = hex_value(c);
-        if (d < 0) return false;
-        v = (v << 4) | static_cast<std::uint32_t>(d);
-    }
-    value = v;
-    return true;
+    // The converter's fields are upper case: a lower-case digit is refused.
+    for (char c : text)
+        if (c >= 'a' && c <= 'f') return false;
+    const auto v = ::hex_value(text);
+    if (v) value = *v;
+    return v.has_value();
 }
 
 std::array<std::uint8_t, 8> pack_text(std::string_view eight_chars)

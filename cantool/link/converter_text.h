@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bytes.h" // hex_byte, hex_digit_value: the digits of its fields
+#include "common/hex_digits.h" // hex_byte, hex_digit_value: the digits of its fields
 
 // The converter's ASCII command set: fixed-width upper-case hex fields, the
 // bit-rate table, the frame line and the character packing.

@@ -1,5 +1,7 @@
 #include "configurator/buslog/log_formats.h"
 
+#include "common/hex_digits.h"
+
 #include <array>
 #include <cstdint>
 
@@ -15,14 +17,6 @@ constexpr LogFormatName kNames[] = {
 constexpr std::uint32_t kMax29 = 0x1FFFFFFF;
 constexpr std::uint32_t kMax11 = 0x7FF;
 constexpr std::uint32_t kErrorFlag = 0x20000000; // candump's CAN_ERR_FLAG
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -49,15 +43,9 @@ struct Words {
 
 bool parse_hex(std::string_view text, std::uint32_t& value)
 {
-    if (text.empty() || text.size() > 8) return false;
-    std::uint32_t v = 0;
-    for (char c : text) {
-        const int d = hex_digit(c);
-        if (d < 0) return false;
-        v = (v << 4) | static_cast<std::uint32_t>(d);
-    }
-    value = v;
-    return true;
+    const auto v = hex_value(text);
+    if (v) value = *v;
+    return v.has_value();
 }
 
 bool parse_decimal(std::string_view text, std::uint32_t& value, std::uint32_t max)
@@ -167,9 +155,9 @@ LineFault read_hex_run(std::string_view hex, LogRecord& r)
     if (hex.size() % 2) return LineFault::BadLength;
     if (hex.size() > 16) return LineFault::TooManyBytes;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = hex_digit(hex[i]), lo = hex_digit(hex[i + 1]);
-        if (hi < 0 || lo < 0) return LineFault::BadByte;
-        r.data[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
+        const auto byte = hex_byte(hex[i], hex[i + 1]);
+        if (!byte) return LineFault::BadByte;
+        r.data[i / 2] = *byte;
     }
     r.length = static_cast<std::uint16_t>(hex.size() / 2);
     return LineFault::None;
@@ -177,14 +165,10 @@ LineFault read_hex_run(std::string_view hex, LogRecord& r)
 
 LineFault read_byte_word(std::string_view word, std::uint8_t& byte)
 {
-    if (word.empty() || word.size() > 2) return LineFault::BadByte;
-    int v = 0;
-    for (char c : word) {
-        const int d = hex_digit(c);
-        if (d < 0) return LineFault::BadByte;
-        v = v * 16 + d;
-    }
-    byte = static_cast<std::uint8_t>(v);
+    if (word.size() > 2) return LineFault::BadByte;
+    const auto v = hex_value(word);
+    if (!v) return LineFault::BadByte;
+    byte = static_cast<std::uint8_t>(*v);
     return LineFault::None;
 }
 

@@ -1,4 +1,5 @@
 #include "common/bytes.h"
+#include "common/hex_digits.h"
 
 #include <gtest/gtest.h>
 
