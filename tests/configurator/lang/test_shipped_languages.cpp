@@ -24,7 +24,7 @@ TEST(ShippedLanguages, ItalianTranslatesEveryText)
 {
     const LangTable italian = load("Italiano");
     // Texts that read the same in Italian: OK, codes, numbers, names of protocols.
-    const std::set<int> same_in_italian = {103, 203, 306, 312, 318, 402, 404, 502, 506, 507, 510, 602, 606, 608, 1018,
+    const std::set<int> same_in_italian = {103, 203, 306, 312, 318, 402, 404, 502, 506, 507, 510, 602, 606, 608, 1018, 1027,
                                            1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016,
                                            1102, 1125, 1129, 1201, 1206, 1241};
     for (const LangDefault& entry : built_in_english()) {
