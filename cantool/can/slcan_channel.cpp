@@ -5,27 +5,16 @@
 
 #include "cantool/link/trace.h"
 #include "common/bytes.h"
+#include "common/hex_digits.h"
 
 namespace {
 constexpr char kBel = '\a';
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 bool read_hex(std::string_view digits, std::uint32_t& value)
 {
-    value = 0;
-    for (char c : digits) {
-        const int v = hex_value(c);
-        if (v < 0) return false;
-        value = value * 16 + static_cast<std::uint32_t>(v);
-    }
-    return !digits.empty();
+    const auto v = hex_value(digits);
+    if (v) value = *v;
+    return v.has_value();
 }
 
 // A received frame line: "T" + 8 identifier digits or "t" + 3, the length

@@ -1,5 +1,6 @@
 #include "cantool/link/reports.h"
 
+#include "common/hex_digits.h"
 #include "common/text.h"
 
 namespace {
@@ -32,29 +33,15 @@ std::vector<Report> split_reports(std::string_view text)
 namespace {
 constexpr std::uint32_t kConverterExtended = 0x20000000;
 
-bool parse_hex(std::string_view digits, std::size_t count, std::uint64_t& value)
-{
-    if (digits.size() != count) return false;
-    value = 0;
-    for (char c : digits) {
-        int v = -1;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        if (v < 0) return false;
-        value = value * 16 + static_cast<std::uint64_t>(v);
-    }
-    return true;
-}
-
 // body: the report's text after "PR=", blanks before it skipped.
 CanFrame frame_of(std::string_view body)
 {
     CanFrame frame;
-    std::uint64_t id = 0;
-    if (parse_hex(trim(part(body, 0, 8)), 8, id)) {
-        frame.extended = (id & kConverterExtended) != 0;
-        frame.id = static_cast<std::uint32_t>(id) & kExtendedIdMask;
+    const std::string_view id_digits = trim(part(body, 0, 8));
+    const auto id = id_digits.size() == 8 ? hex_value(id_digits) : std::nullopt;
+    if (id) {
+        frame.extended = (*id & kConverterExtended) != 0;
+        frame.id = *id & kExtendedIdMask;
     } else {
         frame.damaged = true;
     }
@@ -64,12 +51,12 @@ CanFrame frame_of(std::string_view body)
         return frame;
     }
     for (std::size_t i = 0; i < 8; ++i) {
-        std::uint64_t byte = 0;
-        if (!parse_hex(data.substr(2 * i, 2), 2, byte)) {
+        const auto byte = hex_byte(data[2 * i], data[2 * i + 1]);
+        if (!byte) {
             frame.damaged = true;
             return frame;
         }
-        frame.data[i] = static_cast<std::uint8_t>(byte);
+        frame.data[i] = *byte;
     }
     return frame;
 }

@@ -58,7 +58,7 @@ TEST(ConverterLines, AWholeRunAtTheLinePaceSendsTheRecordedLines)
     // enough for a loaded machine (they change when the lines go, not which).
     rq.timing = Timing::fast();
     rq.timing.line_pause = 10ms;
-    rq.timing.pace_mode = PaceMode::Described;
+    rq.timing.pace_mode = PaceMode::Standard;
     rq.timing.settle_empty_poll_limit = rq.timing.settle_poll_limit = 900;
     rq.timing.silence_empty_poll_limit = 500;
     rq.timing.silence_poll_limit = 1000;
