@@ -16,9 +16,11 @@ DeviceStart start_device(TUSB_CAN& w, const DeviceStartRequest& rq, const PauseF
     DeviceStart s;
     const Timing& t = w.timing();
 
-    // 1. The port.
-    wait_connected(w, t.open_delay + t.connect_pause, pause);
-    if (w.res_connessione() != 1) {
+    // 1. The port. An adapter may take longer to open than the pause given
+    // for it: the search then waits in the worker's queue, and a port that
+    // failed to open ends it as a port error with the system's words.
+    const bool tried = wait_connected(w, t.open_delay + t.connect_pause, pause);
+    if (tried && w.res_connessione() != 1) {
         s.error = w.open_error().empty() ? "the port could not be opened" : w.open_error();
         return s;
     }
