@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// The three files of a project, described once. The editors and their checks,
+// The three files of a project, defined once. The editors and their checks,
 // the image compiler, the GSD generator and every reader that turns an image
 // or a data map back into names take file, element and attribute names,
 // column places and limits from here.

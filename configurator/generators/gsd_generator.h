@@ -44,7 +44,7 @@ GsdReadResult Read_GSD_Data(const ProjectFiles& files);
 inline bool gsd_configuration_empty(const GsdData& d) { return d.Input_Length == 0 && d.Output_Length == 0; }
 
 // The whole file, CR LF after every line. Fails (with `error`) only when a
-// module cannot be described in the GSD module format: a module longer than
+// module cannot be expressed in the GSD module format: a module longer than
 // 256 bytes or more than 255 modules.
 struct GsdTextResult {
     bool ok = false;

@@ -86,7 +86,7 @@ GsdTextResult gsd_text(const GsdData& d)
     for (const GsdModule& m : modules)
         if (m.length < 1 || m.length > kMaxModuleBytes) {
             result.error = {GeneratorError::Invalid, "A module of " + std::to_string(m.length) +
-                                                         " bytes cannot be described in a GSD file (1 to 256)"};
+                                                         " bytes cannot be expressed in a GSD file (1 to 256)"};
             return result;
         }
 

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, MakerSiteSetting, testing::Values(
                 "ORCHESTOR_MAKER_URL=file:///etc/passwd"}),
     [](const testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
 
-TEST(VersionRequest, IsOneHttp10GetWithTheDescribedHeaders)
+TEST(VersionRequest, IsOneHttp10GetWithTheMakersHeaders)
 {
     EXPECT_EQ(version_request_text(MakerSite{}),
               "GET /home/download/GetversionSW.asp?nomesw=SW40918 HTTP/1.0\r\n"
