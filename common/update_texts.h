@@ -10,7 +10,7 @@
     X(1100, UpdGroupUpdate, " UPDATE ") \
     X(1101, UpdGroupProject, " PROJECT ") \
     X(1102, UpdGroupFirmware, " FIRMWARE ") \
-    X(1103, UpdGroupProtection, " PROTECTION ") \
+    X(1103, UpdSummaryErased, "No configuration: the area is erased") \
     X(1104, UpdSelectPort, "Select COM Port ") \
     X(1105, UpdSearchPortsHint, "Search COM Port Avaiable") \
     X(1106, UpdConnect, "Connect COMPort") \
@@ -20,8 +20,8 @@
     X(1110, UpdSearchDevice, "Search Device") \
     X(1111, UpdSearchResult, "Search Device: ") \
     X(1112, UpdGoToApp, "Go to Application") \
-    X(1113, UpdBaudCan0, "Baudrate CAN 0 ") \
-    X(1114, UpdBaudCan1, "Baudrate CAN 1") \
+    X(1113, UpdBaudCan, "Baudrate CAN %1") \
+    X(1114, UpdSummaryChecksumWrong, "Checksum wrong (stored %1, sum %2): not a valid configuration") \
     X(1115, UpdIdBoard, "ID Board") \
     X(1116, UpdWriteProject, "Write Project") \
     X(1117, UpdReadProject, "Read Project") \
@@ -55,7 +55,7 @@
     X(1145, UpdDeviceRunsApp, "The device is running its application.") \
     X(1146, UpdDeviceInBoot, "The device is waiting in its bootloader: %1") \
     X(1147, UpdBootHalfImage, "its firmware was not completely written and verified.") \
-    X(1148, UpdBootStopped, "the update was stopped.") \
+    X(1148, UpdSummary, "Checksum OK \u00B7 %1 \u00B7 PROFIBUS address %2 \u00B7 %3 receive, %4 transmit frames") \
     X(1149, UpdBootFirmwareOnly, "only the firmware was written; Go to Application or switching it off and on starts it.") \
     X(1150, UpdBootConfigFailed, "its configuration was not written and verified.") \
     X(1151, UpdDeviceUntouched, "Nothing was written to the device.") \
@@ -89,10 +89,10 @@
     X(1179, UpdPaceHint, "Pace of the transfers, taken at Connect: Standard (10 ms a line, as the bootloader was built for), Adaptive (follows the device's answers; every block is still checked and read back), or a fixed gap typed in microseconds (0 to 1000000).") \
     X(1180, UpdPaceInvalid, "The pace is Standard, Adaptive or a number of microseconds from 0 to 1000000.") \
     X(1181, UpdPortInUse, "The port is in use by another program: %1") \
-    X(1182, UpdPermission1, "This user may not open %1.") \
-    X(1183, UpdPermission2, "On Linux, serial ports belong to the group \"dialout\": add yourself with") \
-    X(1184, UpdPermission3, "then log out and in again. Or give the converter a udev rule, e.g. in") \
-    X(1185, UpdPermission4, "(with your converter's vendor id, from lsusb), then unplug it and plug it in again.") \
+    X(1182, UpdPermission, "This user may not open %1. On Linux, serial ports belong to the group \"dialout\": add yourself with%2then log out and in again. Or give the converter a udev rule, e.g. in%3(with your converter's vendor id, from lsusb), then unplug it and plug it in again.") \
+    X(1183, UpdImageRefused, "%1: %2 bytes, but its area takes 1 to %3 bytes") \
+    X(1184, UpdToolNotStarted, "The CAN update tool could not be started: %1") \
+    X(1185, UpdExitStatus, "exit status %1") \
     X(1186, UpdWhyProtection, "the device's protection word was refused") \
     X(1187, UpdWriteProjectOff, "The configuration is written from the configurator: Update Device, with Configuration ticked.") \
     X(1188, UpdReadProjectHint, "Reads the device's configuration and shows its checksum, bit rate, PROFIBUS address and frame counts.") \

@@ -238,6 +238,10 @@ std::string command_line_help()
          "Exit status with --no-window:\n";
     for (const auto& e : exit_code_table())
         s << "  " << e.code << "  " << e.meaning << "\n";
+    s << "\n"
+         "Exit status with a window: the automatic run's, as above, or\n"
+         "  " << static_cast<int>(ToolExit::Stopped_In_Window)
+      << "  the user stopped the run in the window (Stop, or Yes when closing it); 0 by hand\n";
     return s.str();
 }
 

@@ -13,6 +13,10 @@ enum class ToolExit : int {
     Port_Error = 7,
     Image_Refused = 8,
     Config_Checksum_Bad = 9,
+    // With a window only: the user stopped the automatic run there (Stop, or
+    // Yes to the question when closing during the run). A run without a
+    // window that is stopped (SIGINT, SIGTERM) ends with Write_Error.
+    Stopped_In_Window = 10,
     Usage = 64,
 };
 

@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 template <typename W, typename... Args>
@@ -133,7 +135,7 @@ void TFMain::build_controls()
     LStatusCOMPort = label(GroupBox3, "LStatusCOMPort", "", QRect(130, 84, 220, 18));
     Label6 = make<QLabel>(GroupBox3, "Label6", QRect(10, 112, 120, 18), t_(UpdTxt::UpdCanBaud));
     CB_CAN_Search = make<QComboBox>(GroupBox3, "CB_CAN_Search", QRect(130, 110, 180, 22));
-    for (const BitRateEntry& rate : bit_rate_table()) CB_CAN_Search->addItem(QString::fromLatin1(rate.selector));
+    for (int i = 0; i < static_cast<int>(bit_rate_table().size()); ++i) CB_CAN_Search->addItem(bit_rate_item(t_, i));
     CB_CAN_Search->setCurrentIndex(0);
     BtnSearchDevice = make<QPushButton>(GroupBox3, "BtnSearchDevice", QRect(10, 140, 160, 26), t_(UpdTxt::UpdSearchDevice));
     CB_Pace = make<QComboBox>(GroupBox3, "CB_Pace", QRect(186, 142, 160, 22));
@@ -151,14 +153,14 @@ void TFMain::build_controls()
     CreateBin = make<QPushButton>(GroupBox3, "CreateBin", QRect(10, 194, 160, 26), t_(UpdTxt::UpdGoToApp));
 
     GroupBox1 = make<QGroupBox>(this, "GroupBox1", QRect(8, 236, 362, 166), t_(UpdTxt::UpdGroupProject));
-    Label1 = make<QLabel>(GroupBox1, "Label1", QRect(10, 22, 120, 18), t_(UpdTxt::UpdBaudCan0));
+    Label1 = make<QLabel>(GroupBox1, "Label1", QRect(10, 22, 120, 18), t_(UpdTxt::UpdBaudCan, QStringLiteral("0")));
     CB_BR_C0 = make<QComboBox>(GroupBox1, "CB_BR_C0", QRect(130, 20, 150, 22));
-    Label2 = make<QLabel>(GroupBox1, "Label2", QRect(10, 50, 120, 18), t_(UpdTxt::UpdBaudCan1));
+    Label2 = make<QLabel>(GroupBox1, "Label2", QRect(10, 50, 120, 18), t_(UpdTxt::UpdBaudCan, QStringLiteral("1")));
     CB_BR_C1 = make<QComboBox>(GroupBox1, "CB_BR_C1", QRect(130, 48, 150, 22));
     for (QComboBox* box : {CB_BR_C0, CB_BR_C1}) {
         // The project's rates are the selector's without "Search Baudrate".
         for (std::size_t i = 1; i < bit_rate_table().size(); ++i)
-            box->addItem(QString::fromLatin1(bit_rate_table()[i].selector));
+            box->addItem(bit_rate_item(t_, static_cast<int>(i)));
         box->setCurrentIndex(7);
     }
     Label3 = make<QLabel>(GroupBox1, "Label3", QRect(10, 78, 120, 18), t_(UpdTxt::UpdIdBoard));
@@ -193,7 +195,7 @@ void TFMain::build_controls()
     GPB->setRange(0, 100);
     GPB->setValue(0);
 
-    GroupBox4 = make<QGroupBox>(this, "GroupBox4", QRect(8, 542, 362, 86), t_(UpdTxt::UpdGroupProtection));
+    GroupBox4 = make<QGroupBox>(this, "GroupBox4", QRect(8, 542, 362, 86), QLatin1Char(' ') + t_(UpdTxt::UpdProtection) + QLatin1Char(' '));
     LbButton3 = make<QPushButton>(GroupBox4, "LbButton3", QRect(10, 22, 130, 26), t_(UpdTxt::UpdReadProtection));
     LbButton4 = make<QPushButton>(GroupBox4, "LbButton4", QRect(150, 22, 130, 26), t_(UpdTxt::UpdWriteProtection));
     Label8 = make<QLabel>(GroupBox4, "Label8", QRect(10, 56, 200, 18), t_(UpdTxt::UpdProtectionLabel));
@@ -210,7 +212,11 @@ void TFMain::build_controls()
     LFirm = make<QLabel>(Panel_Auto, "LFirm", QRect(120, 42, 330, 20), t_(UpdTxt::UpdWaiting));
     Label15 = make<QLabel>(Panel_Auto, "Label15", QRect(16, 70, 100, 20), t_(UpdTxt::UpdProjectCaption));
     LProj = make<QLabel>(Panel_Auto, "LProj", QRect(120, 70, 330, 20), t_(UpdTxt::UpdWaiting));
-    for (QLabel* l : {LInit, LFirm, LProj}) l->setFont(bold);
+    for (QLabel* l : {LInit, LFirm, LProj}) {
+        l->setFont(bold);
+        l->setWordWrap(true); // a long end state (a refused image's path) wraps: see fit_auto_panel
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     ProgressBar1 = make<QProgressBar>(Panel_Auto, "ProgressBar1", QRect(16, 102, 428, 18));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -338,6 +344,43 @@ void TFMain::AggiornaLabel(int Init, int Firm, int Proj)
                                                     {LFirm, status_text(StatusLine::Firm, Firm)},
                                                     {LProj, status_text(StatusLine::Proj, Proj)}};
     for (const auto& [l, t] : lines) set_line(l, tool_status_text(t_, t.text), static_cast<int>(t.colour));
+    // How the device was found, once it was.
+    if (PB_Auto && Init == status::Init_Ok) LInit->setText(init_ok_text(found_index_));
+    fit_auto_panel();
+}
+
+QString TFMain::init_ok_text(int search_index) const
+{
+    const QString found = found_words(t_, search_index);
+    return found.isEmpty() ? t_(UpdTxt::UpdOk) : t_(UpdTxt::UpdOk) + QStringLiteral(": ") + found;
+}
+
+void TFMain::fit_auto_panel()
+{
+    // Every row keeps its designed place while its text takes one line; a
+    // longer one wraps and moves what lies below it down, and the window grows.
+    if (!cl_.automatic()) return; // the status panel over the designed window keeps its place
+    constexpr int kRowGap = 8, kLineHeight = 20;
+    int y = 14;
+    const std::pair<QLabel*, QLabel*> rows[] = {{Label13, LInit}, {Label14, LFirm}, {Label15, LProj}};
+    for (const auto& [caption, line] : rows) {
+        const int h = std::max(kLineHeight, line->heightForWidth(line->width()));
+        caption->move(caption->x(), y);
+        line->setGeometry(line->x(), y, line->width(), h);
+        y += h + kRowGap;
+    }
+    y += 4;
+    ProgressBar1->move(ProgressBar1->x(), y);
+    y += ProgressBar1->height() + 6;
+    const int device = std::max(36, LDevice->heightForWidth(LDevice->width()));
+    LDevice->setGeometry(LDevice->x(), y, LDevice->width(), device);
+    y += device + 10;
+    StaticText1->move(StaticText1->x(), y + 6);
+    Btn_Stop->move(Btn_Stop->x(), y);
+    Btn_Close->move(Btn_Close->x(), y);
+    const int height = std::max(kAutoHeight, y + Btn_Close->height() + 14);
+    Panel_Auto->resize(kAutoWidth, height);
+    if (height != this->height()) setFixedSize(kAutoWidth, height);
 }
 
 void TFMain::set_line(QLabel* line, const QString& text, int colour)
@@ -442,6 +485,7 @@ void TFMain::Btn_StopClick()
     if (!messages_.question(this, t_(UpdTxt::UpdStopQuestion))) return;
     if (!transfer_running()) return; // it ended while the question was open
     request_stop();
+    stopped_by_user_ = true;
     Btn_Stop->setEnabled(false);
     Btn_Stop_Transfer->setEnabled(false);
 }
@@ -449,6 +493,9 @@ void TFMain::Btn_StopClick()
 int TFMain::exit_status() const
 {
     if (!cl_.automatic()) return 0;
+    // The user's own stop has its own status, so the configurator can say
+    // "stopped" rather than "error"; a run stopped otherwise keeps the run's.
+    if (stopped_by_user_ && (!auto_done_ || auto_result_.stopped)) return static_cast<int>(ToolExit::Stopped_In_Window);
     if (!auto_done_) return static_cast<int>(ToolExit::Write_Error);
     return static_cast<int>(auto_result_.exit);
 }
@@ -468,9 +515,12 @@ void TFMain::closeEvent(QCloseEvent* event)
 {
     // A transfer is never cut off without the user's word: half an image
     // stays in the device, which then waits in its bootloader.
-    if (transfer_running() && !closing_ && !messages_.question(this, t_(UpdTxt::UpdCloseQuestion))) {
-        event->ignore();
-        return;
+    if (transfer_running() && !closing_) {
+        if (!messages_.question(this, t_(UpdTxt::UpdCloseQuestion))) {
+            event->ignore();
+            return;
+        }
+        stopped_by_user_ = true;
     }
     // A running operation ends at once: its pauses are cut short and the
     // worker is stopped, so the window never closes over a live transfer.

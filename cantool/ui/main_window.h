@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -71,7 +72,8 @@ public:
     bool transfer_running() const { return transfer_ && operation_running(); }
     bool auto_finished() const { return auto_done_; }
     // The program's exit status: the automatic sequence's (a run that did
-    // not end by itself counts as a write error), 0 by hand.
+    // not end by itself counts as a write error; one the user stopped here
+    // is Stopped_In_Window), 0 by hand.
     int exit_status() const;
     const AutoResult& auto_result() const { return auto_result_; }
     // The current connection's worker; only while no operation runs.
@@ -145,6 +147,10 @@ private:
     // Asks the running transfer to end after its current block.
     void request_stop();
     void set_line(QLabel* line, const QString& text, int colour);
+    // The status panel's rows placed for their texts (a wrapped line moves the rest down).
+    void fit_auto_panel();
+    // INIT's "OK" with how the device was found ("OK: Device found in its bootloader").
+    QString init_ok_text(int search_index) const;
 
     ToolCommandLine cl_;
     ToolMessages& messages_;
@@ -156,6 +162,8 @@ private:
     bool auto_done_ = false;
     bool transfer_ = false;
     bool stop_asked_ = false;
+    bool stopped_by_user_ = false;            // Stop, or Yes to the close question, during the automatic run
+    std::atomic<int> found_index_{-1};        // the automatic search's result, set by its job
     AutoResult auto_result_;
     std::optional<std::string> file_problem_;  // a file to write that cannot be read: nothing was started
     bool file_problem_firmware_ = true;

@@ -160,13 +160,12 @@ void TFMain::BtnSearchDeviceClick()
         },
         [this, start] {
             if (lost_on_line(line_failure(start->outcome == DeviceStart::Outcome::PortFailed, start->error))) return;
-            const int r = start->search_index;
             GPB->setValue(0);
-            if (r <= 0) {
+            if (start->search_index <= 0) {
                 Label7->setText(t_(UpdTxt::UpdNotFoundManual));
                 return;
             }
-            Label7->setText(t_(UpdTxt::UpdDeviceFound, QString::fromStdString(STR_Baudrate(r))));
+            Label7->setText(found_words(t_, start->search_index));
             show_protection(start->protection);
         });
     if (started) Label7->setText(t_(UpdTxt::UpdSearchingShort));
@@ -237,8 +236,7 @@ void TFMain::LbButton2Click()
                 Label9->setText(t_(UpdTxt::UpdStoppedLine));
                 return;
             }
-            Label9->setText(summary ? QString::fromStdString(config_summary_text(*summary))
-                                    : t_(UpdTxt::UpdReadProjectError));
+            Label9->setText(summary ? config_summary_words(t_, *summary) : t_(UpdTxt::UpdReadProjectError));
         },
         true);
     if (started) Label9->setText(t_(UpdTxt::UpdReadingProject));
@@ -325,7 +323,7 @@ void TFMain::write_firmware(const fs::path& image_file, bool read_back)
             } else if (r.stopped) {
                 // Blocks went to the device: it waits in its bootloader for a whole image.
                 Label11->setText(t_(UpdTxt::UpdStoppedLine));
-                hint = t_(UpdTxt::UpdDeviceInBoot, t_(UpdTxt::UpdBootStopped));
+                hint = t_(UpdTxt::UpdDeviceInBoot, t_(UpdTxt::UpdWhyStopped) + QLatin1Char('.'));
             } else if (r.difference) {
                 // Where the device differs tells a flaky line from a wrong image.
                 Label11->setText(t_(UpdTxt::UpdErrorAfterReadAt, QString::number(r.difference->address, 16).toUpper()));

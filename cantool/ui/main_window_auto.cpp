@@ -2,6 +2,7 @@
 // end state every run reaches, whatever ended it.
 #include "cantool/ui/main_window.h"
 
+#include "cantool/boot/device_map.h"
 #include "cantool/boot/input_files.h"
 #include "cantool/boot/status_lines.h"
 #include "cantool/boot/tusb_can.h"
@@ -13,6 +14,10 @@
 #include <QPushButton>
 
 #include <cerrno>
+#include <filesystem>
+#include <optional>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -23,6 +28,29 @@ constexpr int kSkipColour = static_cast<int>(StatusColour::Grey);
 QString shown_port_path(const std::string& port)
 {
     return QString::fromStdString(!port.empty() && port.front() == '/' ? port : "/dev/" + port);
+}
+
+// The largest image the section takes, by the engine's own rule.
+std::size_t largest_image(int section)
+{
+    std::size_t fits = 0, refused = std::size_t{1} << 30;
+    while (refused - fits > 1) {
+        const std::size_t mid = fits + (refused - fits) / 2;
+        (image_refusal(section, mid).empty() ? fits : refused) = mid;
+    }
+    return fits;
+}
+
+// Why the image for `section` was refused ("/w/MASTER/sim40918.sim: 0 bytes,
+// but its area takes 1 to 391167 bytes"); nothing when it fits or cannot be read.
+std::optional<QString> image_refused_why(const ToolTexts& t, const fs::path& file, int section)
+{
+    std::error_code ec;
+    const fs::path found = fs::absolute(find_image(file), ec);
+    const auto size = fs::file_size(found, ec);
+    if (ec || image_refusal(section, static_cast<std::size_t>(size)).empty()) return std::nullopt;
+    return t(UpdTxt::UpdImageRefused)
+        .arg(QString::fromStdString(found.string()), QString::number(size), QString::number(largest_image(section)));
 }
 
 } // namespace
@@ -51,7 +79,7 @@ void TFMain::Download_Auto()
     auto run = std::make_shared<Run>();
     worker_.reset();
     run_operation(
-        [rq, run, observer = signals_->observer(), stop = &stop_](JobContext& job) {
+        [rq, run, observer = signals_->observer(), stop = &stop_, found = &found_index_](JobContext& job) {
             AutoHooks hooks;
             hooks.show = [&job](int i, int f, int p) { job.status(i, f, p); };
             hooks.pause = [&job, &run](std::chrono::milliseconds d) {
@@ -62,6 +90,8 @@ void TFMain::Download_Auto()
             // Shown once the run has ended, under the device's state.
             hooks.notice = [&job](const std::string& text) { job.note(text); };
             hooks.stop = stop;
+            // Before INIT's "OK" arrives, which then says how the device was found.
+            hooks.found = [found](int search_index) { *found = search_index; };
             run->result = ::Download_Auto(rq, hooks, run->worker);
         },
         [this, run] {
@@ -97,14 +127,15 @@ void TFMain::show_auto_end()
     UpdTxt why_not = UpdTxt::UpdWhyEarlierFailed;
     if (file_problem_) why_not = UpdTxt::UpdWhyFileMissing;
     else if (r.stopped) why_not = UpdTxt::UpdWhyStopped;
+    else if (r.image_refused) why_not = UpdTxt::UpdWhyImageRefused;
 
     // INIT
     if (file_problem_) set_line(LInit, skipped(UpdTxt::UpdWhyFileMissing), kSkipColour);
-    else if (reached) set_line(LInit, t_(UpdTxt::UpdOk), kOkColour);
+    else if (reached) set_line(LInit, init_ok_text(r.search_index), kOkColour);
     else if (r.init == status::Init_Not_Found) set_line(LInit, t_(UpdTxt::UpdDeviceNotFound), kFailColour);
     else if (r.init == status::Init_Protection) set_line(LInit, failed(t_(UpdTxt::UpdWhyProtection)), kFailColour);
     else if (r.stopped) set_line(LInit, t_(UpdTxt::UpdStoppedLine), kFailColour);
-    else if (r.image_refused) set_line(LInit, skipped(UpdTxt::UpdWhyEarlierFailed), kSkipColour);
+    else if (r.image_refused) set_line(LInit, skipped(UpdTxt::UpdWhyImageRefused), kSkipColour);
     else set_line(LInit, failed(t_(UpdTxt::UpdPortNotOpen)), kFailColour);
     LInit->setToolTip(r.port_failed && !reached ? QString::fromStdString(r.error) : QString());
 
@@ -116,6 +147,15 @@ void TFMain::show_auto_end()
             line->setToolTip(QString::fromStdString(*file_problem_));
             return set_line(line, t_(firmware ? UpdTxt::UpdFirmwareNotFound : UpdTxt::UpdProjectNotFound),
                             kFailColour);
+        }
+        // Refused before the port opened: this image's line says why, with its path.
+        if (r.image_refused) {
+            if (const auto why = image_refused_why(t_, firmware ? cl_.Firm_File : cl_.Proj_File, firmware ? 0 : 1)) {
+                line->setToolTip(*why);
+                // A path may break after each folder, so the line wraps inside the window.
+                return set_line(line, failed(QString(*why).replace(QLatin1Char('/'), QStringLiteral("/\u200B"))),
+                                kFailColour);
+            }
         }
         if (!reached) return set_line(line, skipped(why_not), kSkipColour);
         switch (code) {
@@ -145,7 +185,8 @@ void TFMain::show_auto_end()
     QString device;
     if (file_problem_) device = QString::fromStdString(*file_problem_) + QStringLiteral("\n") + t_(UpdTxt::UpdDeviceUntouched);
     else if (r.went_to_application) device = t_(UpdTxt::UpdDeviceRunsApp);
-    else if (r.stopped) device = r.left_in_bootloader ? in_boot(UpdTxt::UpdBootStopped) : t_(UpdTxt::UpdDeviceUntouched);
+    else if (r.stopped) device = r.left_in_bootloader ? t_(UpdTxt::UpdDeviceInBoot, t_(UpdTxt::UpdWhyStopped) + QLatin1Char('.'))
+                                       : t_(UpdTxt::UpdDeviceUntouched);
     else if (r.left_in_bootloader) device = in_boot(UpdTxt::UpdBootHalfImage);
     else if (r.port_failed) device = reached ? t_(UpdTxt::UpdDeviceUnknown) : t_(UpdTxt::UpdDeviceUntouched);
     else if (r.image_refused || r.init == status::Init_Not_Found) device = t_(UpdTxt::UpdDeviceUntouched);
@@ -156,6 +197,7 @@ void TFMain::show_auto_end()
     LDevice->setText(device);
     LDevice->setToolTip(notes_.join(QStringLiteral("\n")));
 
+    fit_auto_panel();
     Btn_Stop->hide();
     Btn_Close->show();
     Btn_Close->setDefault(true);

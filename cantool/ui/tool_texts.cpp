@@ -1,5 +1,9 @@
 #include "cantool/ui/tool_texts.h"
 
+#include "cantool/boot/requests.h"
+#include "cantool/boot/status_lines.h"
+#include "cantool/link/bit_rates.h"
+#include "common/bytes.h"
 #include "common/lang_file.h"
 #include "common/path_ci.h"
 #include "common/workspace_rule.h"
@@ -32,6 +36,36 @@ QString ToolTexts::shared(int index, const char* english) const
 {
     const auto it = shared_.find(index);
     return QString::fromStdString(it == shared_.end() ? std::string(english) : it->second);
+}
+
+QString bit_rate_item(const ToolTexts& t, int index)
+{
+    return t.shared(1005 + index, bit_rate_table().at(static_cast<std::size_t>(index)).selector);
+}
+
+QString found_words(const ToolTexts& t, int search_index)
+{
+    if (search_index == Found_In_Bootloader) return t(UpdTxt::UpdFoundInBoot);
+    const std::string rate = STR_Baudrate(search_index);
+    if (search_index <= 0 || rate.empty()) return {};
+    return t(UpdTxt::UpdDeviceFound, QString::fromStdString(rate));
+}
+
+QString config_summary_words(const ToolTexts& t, const ConfigSummary& s)
+{
+    if (s.erased) return t(UpdTxt::UpdSummaryErased);
+    if (!s.checksum_ok)
+        return t(UpdTxt::UpdSummaryChecksumWrong)
+            .arg(QString::fromStdString(hex_upper(s.checksum_stored, 8)),
+                 QString::fromStdString(hex_upper(s.checksum_computed, 8)));
+    const std::uint32_t bits = s.bit_rate;
+    QString rate;
+    if (bits >= 1000000 && bits % 1000000 == 0) rate = QStringLiteral("%1 Mbit/s").arg(bits / 1000000);
+    else if (bits % 1000 == 0) rate = QStringLiteral("%1 kbit/s").arg(bits / 1000);
+    else rate = QStringLiteral("%1 kbit/s").arg(bits / 1000.0, 0, 'f', 1);
+    return t(UpdTxt::UpdSummary)
+        .arg(rate, QString::number(s.profibus_address), QString::number(s.receive_count),
+             QString::number(s.transmit_count));
 }
 
 QString tool_status_text(const ToolTexts& t, const std::string& english)
@@ -95,9 +129,9 @@ fs::path user_data_folder()
 
 QString permission_advice(const ToolTexts& t, const QString& port)
 {
-    return t(UpdTxt::UpdPermission1, port) + QStringLiteral("\n") + t(UpdTxt::UpdPermission2) +
-           QStringLiteral("\n    sudo usermod -aG dialout $USER\n") + t(UpdTxt::UpdPermission3) +
-           QStringLiteral("\n/etc/udev/rules.d/99-can-converter.rules:\n"
-                          "    SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", MODE=\"0666\"\n") +
-           t(UpdTxt::UpdPermission4);
+    // The two commands stand on lines of their own between the words.
+    return t(UpdTxt::UpdPermission)
+        .arg(port, QStringLiteral("\n    sudo usermod -aG dialout $USER\n"),
+             QStringLiteral("\n/etc/udev/rules.d/99-can-converter.rules:\n"
+                            "    SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", MODE=\"0666\"\n"));
 }

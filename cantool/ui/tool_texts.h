@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cantool/boot/config_summary.h"
 #include "common/update_texts.h"
 
 // The update tool's texts: the string-table entries 1100–1199, English by
@@ -39,6 +40,20 @@ private:
     std::array<std::string, kCount> texts_;
     std::map<int, std::string> shared_;
 };
+
+// The bit-rate selector's item `index` (bit_rates.h): "Search Baudrate" and
+// the rates, the configurator's entries 1005–1016 in the tool's language.
+QString bit_rate_item(const ToolTexts& t, int index);
+
+// A search's result in words: "Device Found (@ 250 Kbit/s)" when the device
+// answered a boot request at that rate, "Device found in its bootloader" when
+// it was there already (its rate unknown); empty when not found.
+QString found_words(const ToolTexts& t, int search_index);
+
+// Read Project's one line over the configuration's data, in the tool's
+// language: "Checksum OK · 250 kbit/s · PROFIBUS address 10 · 3 receive, 2
+// transmit frames", or what is wrong.
+QString config_summary_words(const ToolTexts& t, const ConfigSummary& summary);
 
 // A status line's English text (cantool/boot/status_lines) in the tool's language.
 QString tool_status_text(const ToolTexts& t, const std::string& english);

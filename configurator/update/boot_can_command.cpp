@@ -106,6 +106,7 @@ Txt tool_exit_reason(int exit_code)
     case 6: return Txt::UpdErrorAfterRead;
     case 7: return Txt::UpdPortNotOpen;
     case 8: return Txt::UpdWhyImageRefused;
+    case 10: return Txt::UpdWhyStopped; // the user's Stop in the tool's window
     default: return Txt::UpdError;
     }
 }

@@ -53,8 +53,8 @@ std::uint32_t project_bit_rate(const std::filesystem::path& Proj_Path);
 
 // Why the update tool ended, by its exit status, as a string-table entry:
 // every requested step ended OK, device not found, protection refused, a
-// file missing, a write error (also a run stopped before its end), a
-// read-back that differs, a port that did not open, an image refused.
+// file missing, a write error, a read-back that differs, a port that did not
+// open, an image refused, a run the user stopped in the tool's window.
 Txt tool_exit_reason(int exit_code);
 
 // The same items as one text, the two image paths in double quotes, as the

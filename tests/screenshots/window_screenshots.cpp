@@ -144,8 +144,15 @@ bool shoot_update_tool(const fs::path& out, const fs::path& language_file)
     window.findChild<QComboBox*>(QStringLiteral("CB_COMPort_List"))->setEditText(QString::fromStdString(devsim.link().string()));
     run("Btn_Connect");
     run("BtnSearchDevice");
+    run("LbButton2"); // Read Project: the summary line
     for (const QString& e : messages.errors) std::fprintf(stderr, "update tool: %s\n", qPrintable(e));
-    return shoot(&window, QString::fromStdString((out / "CAN_40918_Update.png").string()));
+    const bool found = grab(&window, out / "CAN_40918_Update.png");
+    // The search left the device in its bootloader: the next one finds it there.
+    run("BtnSearchDevice");
+    const bool again = grab(&window, out / "CAN_40918_Update_found_in_bootloader.png");
+    window.hide();
+    settle(100);
+    return found && again;
 }
 
 // One automatic run of the tool against devsim, pictured at the moment
@@ -252,6 +259,7 @@ int main(int argc, char** argv)
             {"done", {}, "8", "PW", 3000, {}},
             {"skipped", {}, "8", "NO", 3000, {}},
             {"failed", {"--corrupt-byte", "8010"}, "8", "PW", 3000, {}},
+            {"refused", {}, "8", "PW", 0, {}}, // an empty firmware image: nothing sent
             {"stopped", {}, "8", "PW", 256 * 1024, [](TFMain& w) { return progress(w) >= 30; }, true},
         };
         for (const AutoShot& shot : shots)

@@ -309,7 +309,7 @@ void TFBootCAN::Btn_UpdateClick()
     const ToolRunEnd end = starter_(program, arguments());
     // Nothing else would tell the user: the device would look updated.
     if (end.how == ToolRunEnd::How::FailedToStart) {
-        dialogs_.error(this, QStringLiteral("The CAN update tool could not be started: ") + program);
+        dialogs_.error(this, qs(state_.text(Txt::UpdToolNotStarted)).arg(program));
         return;
     }
     tell_tool_end(end, command_text());
@@ -329,5 +329,6 @@ void TFBootCAN::tell_tool_end(const ToolRunEnd& end, const QString& command)
         return;
     }
     if (!dialogs_.question(this, question)) return;
-    dialogs_.information(this, command + QStringLiteral("\n\nexit status %1").arg(end.exit_code));
+    dialogs_.information(this, command + QStringLiteral("\n\n") +
+                                   qs(state_.text(Txt::UpdExitStatus)).arg(end.exit_code));
 }

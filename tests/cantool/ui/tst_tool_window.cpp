@@ -310,6 +310,55 @@ private slots:
         QVERIFY(pty.read_bytes(1, std::chrono::milliseconds(300)).empty());
     }
 
+    void automatic_image_refused_is_named_on_its_line_data()
+    {
+        QTest::addColumn<int>("firmware_size");
+        QTest::addColumn<int>("configuration_size");
+        QTest::addColumn<bool>("firmware_refused"); // else the configuration
+        QTest::addColumn<QString>("why");           // after the path
+        QTest::newRow("empty firmware") << 0 << 4096 << true << ": 0 bytes, but its area takes 1 to 391167 bytes";
+        QTest::newRow("firmware past its area")
+            << 391168 << 4096 << true << ": 391168 bytes, but its area takes 1 to 391167 bytes";
+        QTest::newRow("configuration reaching the protection word")
+            << 300 << 67584 << false << ": 67584 bytes, but its area takes 1 to 67583 bytes";
+    }
+
+    void automatic_image_refused_is_named_on_its_line()
+    {
+        QFETCH(int, firmware_size);
+        QFETCH(int, configuration_size);
+        QFETCH(bool, firmware_refused);
+        QFETCH(QString, why);
+        Pty pty; // would hear anything the run sent
+        auto items = automatic_items(pty.path());
+        spit(items[6], std::string(static_cast<std::size_t>(firmware_size), 'f'));
+        spit(items[7], std::string(static_cast<std::size_t>(configuration_size), 'c'));
+        auto w = make_window(items);
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 20000);
+        const QString skipped = QStringLiteral("Skipped: an image is empty or too large for its area: nothing was sent");
+        const char* refused_line = firmware_refused ? "LFirm" : "LProj";
+        const QString failed = QStringLiteral("Failed: ") + QString::fromStdString(items[firmware_refused ? 6 : 7]) + why;
+        // The path may break after each folder; read as the user reads it.
+        QCOMPARE(text_of(*w, refused_line).remove(QChar(0x200B)), failed);
+        QCOMPARE(text_of(*w, firmware_refused ? "LProj" : "LFirm"), skipped);
+        QCOMPARE(text_of(*w, "LInit"), skipped);
+        QCOMPARE(text_of(*w, "LDevice"), QStringLiteral("Nothing was written to the device."));
+        verify_ended(*w);
+        QCOMPARE(w->exit_status(), static_cast<int>(ToolExit::Image_Refused));
+        QVERIFY(messages.errors.isEmpty());
+        QVERIFY(pty.read_bytes(1, std::chrono::milliseconds(300)).empty());
+        // The long line wraps whole inside the window, and pushes what lies below it down.
+        auto* line = child<QLabel>(*w, refused_line);
+        QVERIFY(line->height() >= line->heightForWidth(line->width()));
+        QVERIFY(line->height() > 20);
+        QVERIFY(child(*w, "LProj")->y() >= child(*w, "LFirm")->geometry().bottom());
+        QVERIFY(child(*w, "ProgressBar1")->y() > child(*w, "LProj")->geometry().bottom());
+        QVERIFY(child(*w, "LDevice")->y() > child(*w, "ProgressBar1")->geometry().bottom());
+        QVERIFY(child(*w, "Btn_Close")->y() > child(*w, "LDevice")->geometry().bottom());
+        QVERIFY(child(*w, "Btn_Close")->geometry().bottom() < w->height());
+    }
+
     void automatic_window_in_italian()
     {
         TFMainSetup setup = setup_with({});
@@ -325,6 +374,74 @@ private slots:
         QCOMPARE(text_of(w, "LFirm"), QStringLiteral("File del firmware non trovato"));
         QCOMPARE(text_of(w, "LProj"), QStringLiteral("Saltato: manca un file da scrivere"));
         QCOMPARE(child<QPushButton>(w, "Btn_Close")->text(), QStringLiteral("Chiudi"));
+    }
+
+    void manual_window_in_italian()
+    {
+        TFMainSetup setup = setup_with({});
+        QVERIFY(setup.texts.load(std::filesystem::path(ORCH_SOURCE_DIR) / "LANGUAGE" / "Italiano.lng"));
+        TFMain w(read_command_line({}), messages, setup);
+        // The bit-rate list speaks the configurator's words (its entries 1005–1016).
+        auto* search = child<QComboBox>(w, "CB_CAN_Search");
+        QCOMPARE(search->itemText(0), QStringLiteral("Ricerca velocità"));
+        QCOMPARE(search->itemText(8), QStringLiteral("250000"));
+        QCOMPARE(child<QComboBox>(w, "CB_BR_C0")->itemText(0), QStringLiteral("5000"));
+        QCOMPARE(text_of(w, "Label1"), QStringLiteral("Velocità CAN 0"));
+        QCOMPARE(text_of(w, "Label2"), QStringLiteral("Velocità CAN 1"));
+        QCOMPARE(child<QGroupBox>(w, "GroupBox4")->title(), QStringLiteral(" PROTEZIONE "));
+        // The advice keeps its two commands on lines of their own.
+        const QString advice = permission_advice(setup.texts, QStringLiteral("/dev/ttyS0"));
+        QVERIFY2(advice.startsWith(QStringLiteral("Questo utente non può aprire /dev/ttyS0. Su Linux")), qPrintable(advice));
+        QVERIFY(advice.contains(QStringLiteral("aggiungiti con\n    sudo usermod -aG dialout $USER\npoi esci")));
+        QVERIFY(advice.contains(QStringLiteral("MODE=\"0666\"\n(con l'id")));
+    }
+
+    void read_project_summary_in_the_language_data()
+    {
+        QTest::addColumn<bool>("erased");
+        QTest::addColumn<bool>("checksum_ok");
+        QTest::addColumn<int>("bit_rate");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("italian");
+        QTest::newRow("good") << false << true << 250000
+                              << "Checksum OK \u00B7 250 kbit/s \u00B7 PROFIBUS address 125 \u00B7 2 receive, 1 transmit frames"
+                              << "Checksum OK \u00B7 250 kbit/s \u00B7 indirizzo PROFIBUS 125 \u00B7 2 frame in ricezione, 1 in trasmissione";
+        QTest::newRow("62.5 kbit/s") << false << true << 62500
+                              << "Checksum OK \u00B7 62.5 kbit/s \u00B7 PROFIBUS address 125 \u00B7 2 receive, 1 transmit frames"
+                              << "Checksum OK \u00B7 62.5 kbit/s \u00B7 indirizzo PROFIBUS 125 \u00B7 2 frame in ricezione, 1 in trasmissione";
+        QTest::newRow("1 Mbit/s") << false << true << 1000000
+                              << "Checksum OK \u00B7 1 Mbit/s \u00B7 PROFIBUS address 125 \u00B7 2 receive, 1 transmit frames"
+                              << "Checksum OK \u00B7 1 Mbit/s \u00B7 indirizzo PROFIBUS 125 \u00B7 2 frame in ricezione, 1 in trasmissione";
+        QTest::newRow("checksum wrong") << false << false << 250000
+                              << "Checksum wrong (stored 0000ABCD, sum 00001234): not a valid configuration"
+                              << "Checksum errato (memorizzato 0000ABCD, somma 00001234): non è una configurazione valida";
+        QTest::newRow("erased") << true << false << 0 << "No configuration: the area is erased"
+                                << "Nessuna configurazione: l'area è cancellata";
+    }
+
+    // Read Project's line over the decoded data; the window shows it after a read (tst_auto_window).
+    void read_project_summary_in_the_language()
+    {
+        QFETCH(bool, erased);
+        QFETCH(bool, checksum_ok);
+        QFETCH(int, bit_rate);
+        QFETCH(QString, english);
+        QFETCH(QString, italian);
+        ConfigSummary s;
+        s.erased = erased;
+        s.checksum_ok = checksum_ok;
+        s.checksum_stored = 0xABCD;
+        s.checksum_computed = 0x1234;
+        s.bit_rate = static_cast<std::uint32_t>(bit_rate);
+        s.profibus_address = 125;
+        s.receive_count = 2;
+        s.transmit_count = 1;
+        QCOMPARE(config_summary_words(ToolTexts{}, s), english);
+        // The engine's own English line says the same.
+        QCOMPARE(QString::fromStdString(config_summary_text(s)), english);
+        ToolTexts t;
+        QVERIFY(t.load(std::filesystem::path(ORCH_SOURCE_DIR) / "LANGUAGE" / "Italiano.lng"));
+        QCOMPARE(config_summary_words(t, s), italian);
     }
 
     void language_comes_from_the_option_or_the_workspace()

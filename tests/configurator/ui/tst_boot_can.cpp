@@ -366,7 +366,11 @@ private slots:
         QTest::newRow("not found") << int(ToolRunEnd::How::Finished) << 2 << "The update tool ended: Device Not Found" << true;
         QTest::newRow("read-back differs") << int(ToolRunEnd::How::Finished) << 6 << "The update tool ended: Error After Read" << true;
         QTest::newRow("port") << int(ToolRunEnd::How::Finished) << 7 << "The update tool ended: the port did not open" << true;
+        // The user's Stop in the tool's window: stopped, not an error.
+        QTest::newRow("stopped") << int(ToolRunEnd::How::Finished) << 10 << "The update tool ended: the update was stopped" << true;
         QTest::newRow("still running") << int(ToolRunEnd::How::TimedOut) << -1 << "The update tool is still running" << false;
+        QTest::newRow("not started") << int(ToolRunEnd::How::FailedToStart) << -1
+                                     << "The CAN update tool could not be started: " << false;
     }
 
     void tool_end_is_told()

@@ -116,7 +116,8 @@ TEST(BootCanCommand, ExitStatusSaysWhy)
                                         {3, Txt::UpdWhyProtection},  {4, Txt::UpdWhyFileMissing},
                                         {5, Txt::UpdError},          {6, Txt::UpdErrorAfterRead},
                                         {7, Txt::UpdPortNotOpen},    {8, Txt::UpdWhyImageRefused},
-                                        {64, Txt::UpdError},         {-1, Txt::UpdError}};
+                                        {10, Txt::UpdWhyStopped},    {64, Txt::UpdError},
+                                        {-1, Txt::UpdError}};
     for (const auto& [code, entry] : rows) EXPECT_EQ(tool_exit_reason(code), entry) << code;
 }
 

@@ -1,5 +1,6 @@
 // The update tool's window against the simulated device: the automatic
 // sequence from a command line, and the manual buttons.
+#include "cantool/boot/exit_codes.h"
 #include "cantool/boot/tusb_can.h"
 #include "cantool/ui/main_window.h"
 #include "configurator/generators/bank_compiler.h"
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(w->size(), QSize(460, 214));
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 120000);
-        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK"));
+        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK: Device Found (@ 250 Kbit/s)"));
         QCOMPARE(text_of(*w, "LFirm"), QStringLiteral("OK"));
         QCOMPARE(text_of(*w, "LProj"), QStringLiteral("OK"));
         QVERIFY(child(*w, "LFirm")->styleSheet().contains(QStringLiteral("#1B6E20")));
@@ -291,7 +292,7 @@ private slots:
         DevsimProcess sim(dir.path(), {"--corrupt-byte", "8010"});
         auto w = automatic_window(dir, sim, 700);
         QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 120000);
-        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK"));
+        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK: Device Found (@ 250 Kbit/s)"));
         QCOMPARE(text_of(*w, "LFirm"), QStringLiteral("Failed: Error After Read"));
         QVERIFY(child(*w, "LFirm")->toolTip().startsWith(QStringLiteral("first difference at 0x8010")));
         QCOMPARE(text_of(*w, "LProj"), QStringLiteral("Skipped: an earlier step failed"));
@@ -304,14 +305,35 @@ private slots:
         QCOMPARE(sim.counters().at("go_to_app"), 0L);
     }
 
+    void stop_during_the_automatic_transfer_data()
+    {
+        QTest::addColumn<bool>("by_closing"); // Yes to the close question instead of Stop
+        QTest::newRow("Stop") << false;
+        QTest::newRow("closing the window") << true;
+    }
+
     void stop_during_the_automatic_transfer()
     {
+        QFETCH(bool, by_closing);
         TempDir dir;
         DevsimProcess sim(dir.path(), {});
         auto w = automatic_window(dir, sim, 256 * 1024);
         QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>(*w, "ProgressBar1")->value() > 0 &&
                                      text_of(*w, "LFirm") == QStringLiteral("Write in Progress..."),
                                  60000);
+        if (by_closing) {
+            messages.answers = {true};
+            QVERIFY(w->close());
+            QCOMPARE(messages.questions.last(),
+                     QStringLiteral("A transfer is running. Stop it and leave the device in its bootloader?"));
+            // The configurator reads this status as "stopped", not as an error.
+            QCOMPARE(w->exit_status(), static_cast<int>(ToolExit::Stopped_In_Window));
+            w.reset();
+            QCOMPARE(sim.stop(), 0);
+            QCOMPARE(sim.counters().at("go_to_app"), 0L);
+            QVERIFY(sim.dumped("firmware.bin").size() < 256u * 1024u);
+            return;
+        }
         // No keeps it going; Yes stops after the current block.
         child<QPushButton>(*w, "Btn_Stop")->click();
         QCOMPARE(messages.questions.last(),
@@ -326,7 +348,8 @@ private slots:
                  QStringLiteral("The device is waiting in its bootloader: the update was stopped."));
         verify_ended(*w);
         QVERIFY(!w->auto_result().went_to_application);
-        QCOMPARE(w->exit_status(), 5);
+        QCOMPARE(static_cast<int>(w->auto_result().exit), static_cast<int>(ToolExit::Write_Error)); // the run's own
+        QCOMPARE(w->exit_status(), static_cast<int>(ToolExit::Stopped_In_Window));
         QVERIFY(messages.errors.isEmpty());
         w.reset();
         QCOMPARE(sim.stop(), 0);
@@ -365,7 +388,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>(*w, "ProgressBar1")->value() > 0, 60000);
         sim.stop(std::chrono::seconds(5));
         QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 60000);
-        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK"));
+        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK: Device Found (@ 250 Kbit/s)"));
         QVERIFY2(text_of(*w, "LFirm").startsWith(QStringLiteral("Failed: ")), qPrintable(text_of(*w, "LFirm")));
         QCOMPARE(text_of(*w, "LProj"), QStringLiteral("Skipped: an earlier step failed"));
         QVERIFY2(text_of(*w, "LDevice").contains(QStringLiteral("unknown")) ||
@@ -373,6 +396,35 @@ private slots:
                  qPrintable(text_of(*w, "LDevice")));
         verify_ended(*w);
         QCOMPARE(w->exit_status(), 7);
+    }
+
+    // A device left in its bootloader (a search alone leaves it there) is
+    // found without a boot request, and no rate is claimed for it.
+    void found_in_its_bootloader_is_said()
+    {
+        TempDir dir;
+        DevsimProcess sim(dir.path(), {});
+        {
+            auto w = make_window({});
+            w->show();
+            connect_and_search(*w, sim); // found at 250 kbit/s: now in its bootloader
+            child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(0);
+            click_and_wait(*w, "BtnSearchDevice");
+            QTRY_VERIFY_WITH_TIMEOUT(!w->operation_running(), 30000);
+            QCOMPARE(text_of(*w, "Label7"), QStringLiteral("Device found in its bootloader"));
+            click_and_wait(*w, "Btn_Disconnect");
+        }
+        fs::create_directories(dir / "MASTER");
+        spit(dir / "MASTER" / "sim40918.sim", e2e::pattern_bytes(700, 81));
+        auto w = make_window({sim.link().string(), "0", "FW", "FR", "NO", "NO", (dir / "MASTER" / "sim40918.sim").string(),
+                              (dir / "none.bin").string()});
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(w->auto_finished(), 120000);
+        QCOMPARE(text_of(*w, "LInit"), QStringLiteral("OK: Device found in its bootloader"));
+        QCOMPARE(text_of(*w, "LFirm"), QStringLiteral("OK"));
+        QCOMPARE(w->exit_status(), 0);
+        w.reset();
+        QCOMPARE(sim.stop(), 0);
     }
 
     void manual_protection_refused()
