@@ -217,6 +217,8 @@ void TFMain::build_controls()
         l->setWordWrap(true); // a long end state (a refused image's path) wraps: see fit_auto_panel
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
+    // Captions on the first line of their row, also when a line wraps.
+    for (QLabel* l : {Label13, Label14, Label15}) l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ProgressBar1 = make<QProgressBar>(Panel_Auto, "ProgressBar1", QRect(16, 102, 428, 18));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);

@@ -146,6 +146,9 @@ bool shoot_update_tool(const fs::path& out, const fs::path& language_file)
     run("BtnSearchDevice");
     run("LbButton2"); // Read Project: the summary line
     for (const QString& e : messages.errors) std::fprintf(stderr, "update tool: %s\n", qPrintable(e));
+    window.raise();
+    window.activateWindow();
+    settle(400); // the window manager frames it
     const bool found = grab(&window, out / "CAN_40918_Update.png");
     // The search left the device in its bootloader: the next one finds it there.
     run("BtnSearchDevice");
@@ -191,6 +194,8 @@ bool shoot_auto_run(const fs::path& out, const fs::path& language_file, const Au
     if (shot.ready) wait_for([&] { return shot.ready(window) || window.auto_finished(); });
     if (shot.stop) window.Btn_StopClick();
     if (!shot.ready || shot.stop) wait_for([&] { return window.auto_finished(); });
+    window.raise();
+    settle(200); // the window manager frames a window that grew at the end
     const bool saved = grab(&window, out / (std::string("CAN_40918_Update_") + shot.state + ".png"));
     window.hide();
     settle(100);
