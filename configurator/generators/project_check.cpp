@@ -221,7 +221,7 @@ private:
 
     void row_advice(const std::string& name, bool receive, const FrameList& list, int row)
     {
-        const int pgn_col = receive ? ReceiveCol::PGN : TransmitCol::PGN;
+        const int pgn_col = receive ? static_cast<int>(ReceiveCol::PGN) : static_cast<int>(TransmitCol::PGN);
         const std::string at = name + ": row " + std::to_string(row) + ": ";
         const std::int32_t pgn = Text_To_Number(list.cell(row, pgn_col), -1);
         if (!pgns_.empty() && pgn >= 0 && pgn <= kPgnMax) {
@@ -246,7 +246,7 @@ private:
             advise(name, row, attribute(false, TransmitCol::OnRequest),
                    at + "none of On Request, Data Change and On Timer is ticked: the device never sends this frame");
         }
-        const int columns = receive ? ReceiveCol::Count : TransmitCol::Count;
+        const int columns = receive ? static_cast<int>(ReceiveCol::Count) : static_cast<int>(TransmitCol::Count);
         const FrameListSchema& schema = receive ? receive_schema() : transmit_schema();
         for (int col = 1; col <= columns; ++col) {
             if (schema.column(col).kind != CellKind::Number) continue;
