@@ -109,7 +109,8 @@ TEST_P(FaultMatrix, EndsExactOrWithAClearFailure)
     }
     EXPECT_EQ(e2e::read_back_files(dir.path()), 0);
     if (!row.trace_has.empty()) EXPECT_NE(slurp(dir / "trace.txt").find(row.trace_has), std::string::npos);
-    if (r.exit == ToolExit::Protection_Refused) EXPECT_EQ(c.at("command_02") + c.at("command_0B"), 0);
+    if (r.exit == ToolExit::Protection_Refused || r.exit == ToolExit::Device_Not_Found)
+        EXPECT_EQ(c.at("command_02") + c.at("command_0B"), 0);
     if (row.exit == ToolExit::Write_Error && c.at("command_02") > 0)
         EXPECT_NE(all_notices.find("stays in its bootloader"), std::string::npos) << all_notices;
 }
@@ -198,6 +199,10 @@ std::vector<Row> rows()
         // written to, stays in its bootloader.
         r = {"EveryReadSpoiled" + pace, {"--corrupt-every", "1", "--corrupt-silent"}, 1000, ToolExit::Write_Error,
              false, 0, "the line spoils the data"};
+        r.prepare = at_pace();
+        v.push_back(r);
+        // Every answer lost: the search ends within its bounds, nothing written.
+        r = {"EveryAnswerLost" + pace, {"--drop-every", "1"}, 1000, ToolExit::Device_Not_Found, false, 0};
         r.prepare = at_pace();
         v.push_back(r);
     }
