@@ -1,7 +1,7 @@
 // The text work behind every 64-byte block the update tool sends: the
 // command text with its check, and the frame lines that carry it. A firmware
 // image of several hundred kilobytes means thousands of blocks.
-#include "cantool/boot/command_text.h"
+#include "cantool/boot/protocol/command_text.h"
 #include "cantool/link/converter_text.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <cstddef>
 
-// How the lines of a command text are spaced (see boot/pace.h).
+// How the lines of a command text are spaced (see boot/worker/pace.h).
 enum class PaceMode {
     Standard,  // line_pause after every frame line (the 10 ms line pace the bootloader was built for)
     Fixed,     // pace_gap after every frame line

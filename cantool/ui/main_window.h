@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cantool/boot/auto_sequence.h"
-#include "cantool/boot/command_line.h"
-#include "cantool/boot/stop_request.h"
+#include "cantool/boot/procedures/auto_sequence.h"
+#include "cantool/boot/command/command_line.h"
+#include "cantool/boot/worker/stop_request.h"
 #include "cantool/link/timing.h"
 #include "cantool/ui/tool_texts.h"
 #include "common/serial_ports.h"

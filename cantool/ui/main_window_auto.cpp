@@ -2,10 +2,10 @@
 // end state every run reaches, whatever ended it.
 #include "cantool/ui/main_window.h"
 
-#include "cantool/boot/device_map.h"
-#include "cantool/boot/input_files.h"
-#include "cantool/boot/status_lines.h"
-#include "cantool/boot/tusb_can.h"
+#include "cantool/boot/protocol/device_map.h"
+#include "cantool/boot/command/input_files.h"
+#include "cantool/boot/command/status_lines.h"
+#include "cantool/boot/worker/tusb_can.h"
 #include "cantool/ui/tool_messages.h"
 #include "cantool/ui/worker_signals.h"
 

@@ -1,7 +1,7 @@
 #include "cantool/ui/tool_texts.h"
 
-#include "cantool/boot/requests.h"
-#include "cantool/boot/status_lines.h"
+#include "cantool/boot/worker/requests.h"
+#include "cantool/boot/command/status_lines.h"
 #include "cantool/link/bit_rates.h"
 #include "common/bytes.h"
 #include "common/lang_file.h"

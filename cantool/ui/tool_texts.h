@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cantool/boot/config_summary.h"
+#include "cantool/boot/protocol/config_summary.h"
 #include "common/update_texts.h"
 
 // The update tool's texts: the string-table entries 1100–1199, English by

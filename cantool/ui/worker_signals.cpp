@@ -1,6 +1,6 @@
 #include "cantool/ui/worker_signals.h"
 
-#include "cantool/boot/tusb_can.h"
+#include "cantool/boot/worker/tusb_can.h"
 
 #include <QMetaObject>
 #include <QTimer>

@@ -7,8 +7,8 @@
 #include <functional>
 #include <thread>
 
-#include "cantool/boot/requests.h"
-#include "cantool/boot/worker_wait.h"
+#include "cantool/boot/worker/requests.h"
+#include "cantool/boot/worker/worker_wait.h"
 
 class QTimer;
 class TUSB_CAN;

@@ -192,7 +192,7 @@ TEST(AutoNoWindowCommandLine, VersionIsOneLineOfNameAndNumber)
 
 } // namespace
 
-#include "cantool/boot/headless_run.h"
+#include "cantool/boot/command/headless_run.h"
 
 namespace {
 

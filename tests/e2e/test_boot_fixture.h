@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "cantool/boot/device_map.h"
-#include "cantool/boot/tusb_can.h"
+#include "cantool/boot/protocol/device_map.h"
+#include "cantool/boot/worker/tusb_can.h"
 #include "support/devsim_process.h"
 #include "support/temp_dir.h"
 

@@ -5,8 +5,8 @@
 // from the tool before its bootloader spoke through the CAN channel seam
 // (converter_run_lines.txt): the converter must see the same bytes.
 #include "auto_run_support.h"
-#include "cantool/boot/auto_sequence.h"
-#include "cantool/boot/tusb_can.h"
+#include "cantool/boot/procedures/auto_sequence.h"
+#include "cantool/boot/worker/tusb_can.h"
 #include "cantool/link/trace.h"
 #include "support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 // with, and what the device must hold afterwards. docs/update-tool.md's fault-matrix
 // table lists the same rows.
 #include "auto_run_support.h"
-#include "cantool/boot/auto_sequence.h"
-#include "cantool/boot/tusb_can.h"
+#include "cantool/boot/procedures/auto_sequence.h"
+#include "cantool/boot/worker/tusb_can.h"
 #include "cantool/link/serial_port.h"
 #include "cantool/link/trace.h"
 #include "support/temp_dir.h"

@@ -15,9 +15,9 @@
 #include <span>
 #include <string>
 
-#include "cantool/boot/bootloader.h"
-#include "cantool/boot/command_text.h"
-#include "cantool/boot/device_map.h"
+#include "cantool/boot/worker/bootloader.h"
+#include "cantool/boot/protocol/command_text.h"
+#include "cantool/boot/protocol/device_map.h"
 #include "cantool/link/converter_link.h"
 #include "devsim/simulator.h"
 #include "support/devsim_process.h"

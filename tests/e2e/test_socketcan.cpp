@@ -3,8 +3,8 @@
 // SOCK_SEQPACKET), devsim's device serves the other end. The bootloader
 // finds the device, writes a block, reads it back and starts the
 // application, through one fault at a time.
-#include "cantool/boot/bootloader.h"
-#include "cantool/boot/device_map.h"
+#include "cantool/boot/worker/bootloader.h"
+#include "cantool/boot/protocol/device_map.h"
 #include "cantool/can/socketcan_channel.h"
 #include "cantool/link/serial_port.h"
 #include "devsim/socket_bridge.h"

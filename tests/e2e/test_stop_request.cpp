@@ -3,10 +3,10 @@
 // the current block, says what the device is doing now, and lets the port
 // (and its lock file) go.
 #include "auto_run_support.h"
-#include "cantool/boot/auto_sequence.h"
-#include "cantool/boot/status_lines.h"
-#include "cantool/boot/stop_request.h"
-#include "cantool/boot/tusb_can.h"
+#include "cantool/boot/procedures/auto_sequence.h"
+#include "cantool/boot/command/status_lines.h"
+#include "cantool/boot/worker/stop_request.h"
+#include "cantool/boot/worker/tusb_can.h"
 #include "cantool/link/port_lock.h"
 #include "support/temp_dir.h"
 

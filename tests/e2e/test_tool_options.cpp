@@ -1,8 +1,8 @@
 // The update tool's own options on the command line against the simulated
 // device: --trace, --pace, --read-config and a port that is in use.
 #include "auto_run_support.h"
-#include "cantool/boot/device_map.h"
-#include "cantool/boot/tusb_can.h"
+#include "cantool/boot/protocol/device_map.h"
+#include "cantool/boot/worker/tusb_can.h"
 #include "cantool/link/serial_port.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // Whatever the serial line pours out, splitting reports and reading the
 // bootloader's answers stays bounded and never crashes.
-#include "cantool/boot/answers.h"
+#include "cantool/boot/protocol/answers.h"
 #include "cantool/link/reports.h"
 
 #include <array>

@@ -3,8 +3,8 @@
 // accepted timing figure lies within its bounds.
 //
 // Input: the arguments after the program name, separated by NUL.
-#include "cantool/boot/command_line.h"
-#include "cantool/boot/timing_options.h"
+#include "cantool/boot/command/command_line.h"
+#include "cantool/boot/command/timing_options.h"
 #include "fuzz_args.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // Writes OUT_DIR/<language>/<window>.png, the update tool by hand
 // (CAN_40918_Update.png) and its automatic run in every state
 // (CAN_40918_Update_<state>.png), and prints one line per picture.
-#include "cantool/boot/command_line.h"
+#include "cantool/boot/command/command_line.h"
 #include "cantool/ui/main_window.h"
 #include "configurator/editors/frame_list.h"
 #include "configurator/lang/lang_table.h"

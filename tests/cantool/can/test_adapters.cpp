@@ -3,7 +3,7 @@
 #include <fstream>
 #include <map>
 
-#include "cantool/boot/bootloader.h"
+#include "cantool/boot/worker/bootloader.h"
 #include "cantool/can/open_channel.h"
 #include "cantool/can/slcan_channel.h"
 #include "common/bytes.h"

@@ -1,5 +1,5 @@
-#include "cantool/boot/tusb_can.h"
-#include "cantool/boot/exit_codes.h"
+#include "cantool/boot/worker/tusb_can.h"
+#include "cantool/boot/command/exit_codes.h"
 #include "cantool/ui/main_window.h"
 #include "cantool/ui/tool_texts.h"
 #include "recording_tool_messages.h"

@@ -1,7 +1,7 @@
 // The update tool's window against the simulated device: the automatic
 // sequence from a command line, and the manual buttons.
-#include "cantool/boot/exit_codes.h"
-#include "cantool/boot/tusb_can.h"
+#include "cantool/boot/command/exit_codes.h"
+#include "cantool/boot/worker/tusb_can.h"
 #include "cantool/ui/main_window.h"
 #include "configurator/generators/bank_compiler.h"
 #include "cantool/ui/recording_tool_messages.h"

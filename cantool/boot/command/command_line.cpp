@@ -1,0 +1,251 @@
+#include "cantool/boot/command/command_line.h"
+
+#include "cantool/boot/command/exit_codes.h"
+#include "cantool/boot/worker/pace.h"
+#include "cantool/boot/worker/search_order.h"
+#include "cantool/boot/command/timing_options.h"
+#include "cantool/link/bit_rates.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Hexadecimal key: up to 8 digits, optionally behind "0x", "0X" or "$".
+bool parse_key(std::string text, std::uint32_t& out)
+{
+    if (starts_with(text, "0x") || starts_with(text, "0X")) text.erase(0, 2);
+    else if (starts_with(text, "$")) text.erase(0, 1);
+    if (text.empty() || text.size() > 8) return false;
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    out = value;
+    return true;
+}
+
+bool parse_ms(const std::string& text, int& out)
+{
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) return false;
+    out = value;
+    return true;
+}
+
+// "--name VALUE" or "--name=VALUE": true when args[i] is the option; the
+// value (possibly missing) in `value`.
+bool option_value(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                  std::optional<std::string>& value)
+{
+    const std::string& a = args[i];
+    if (a == name) {
+        if (i + 1 < args.size()) value = args[++i];
+        return true;
+    }
+    if (starts_with(a, name + "=")) {
+        value = a.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+// Reads one "--" option at args[i]; may consume the following item as its value.
+void read_option(const std::vector<std::string>& args, std::size_t& i, ToolOptions& o)
+{
+    std::optional<std::string> value;
+    if (option_value(args, i, "--pace", value)) {
+        Timing probe;
+        if (!value || !read_pace(*value, probe))
+            o.errors.push_back("--pace needs standard, adaptive or a gap in microseconds from 0 to 1000000" +
+                               (value ? ": " + *value : std::string()));
+        else o.pace = *value;
+        return;
+    }
+    if (option_value(args, i, "--try-first", value)) {
+        std::uint32_t rate = 0;
+        const bool number = value && !value->empty() &&
+                            std::from_chars(value->data(), value->data() + value->size(), rate).ptr ==
+                                value->data() + value->size();
+        if (!number) {
+            o.errors.push_back("--try-first needs a bit rate in bit/s, e.g. 250000" +
+                               (value ? ": " + *value : std::string()));
+        } else if (const auto index = rate_index_of(rate)) {
+            o.try_first = *index;
+        } else {
+            o.errors.push_back("--try-first " + *value + ": the converter cannot be set to this bit rate; it can be set to " +
+                               settable_rates_text() + " bit/s");
+        }
+        return;
+    }
+    for (const auto& [name, field] : {std::pair{"--trace", &ToolOptions::trace_file},
+                                      std::pair{"--read-config", &ToolOptions::read_config},
+                                      std::pair{"--language", &ToolOptions::language},
+                                      std::pair{"--workspace", &ToolOptions::workspace}}) {
+        if (!option_value(args, i, name, value)) continue;
+        if (!value || value->empty())
+            o.errors.push_back(std::string(name) + (field == &ToolOptions::language ? " needs a language name"
+                                                                                     : " needs a file name"));
+        else o.*field = *value;
+        return;
+    }
+    const std::string& a = args[i];
+    const std::string key_opt = "--protection-key";
+    const std::string timing_opt = "--timing-";
+    if (a == "--no-window") o.no_window = true;
+    else if (a == "--help") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--fast") o.fast = true;
+    else if (a == key_opt || starts_with(a, key_opt + "=")) {
+        std::string value;
+        if (a == key_opt) {
+            if (i + 1 >= args.size()) {
+                o.errors.push_back("--protection-key needs a hexadecimal value");
+                return;
+            }
+            value = args[++i];
+        } else {
+            value = a.substr(key_opt.size() + 1);
+        }
+        if (!parse_key(value, o.protection_key))
+            o.errors.push_back("--protection-key: not a hexadecimal 32-bit value: " + value);
+    } else if (starts_with(a, timing_opt)) {
+        const auto eq = a.find('=');
+        int ms = 0;
+        if (eq == std::string::npos || eq == timing_opt.size() || !parse_ms(a.substr(eq + 1), ms))
+            o.errors.push_back("expected --timing-NAME=MS: " + a);
+        else
+            o.timing.emplace_back(a.substr(timing_opt.size(), eq - timing_opt.size()), ms);
+    } else {
+        o.errors.push_back("unknown option: " + a);
+    }
+}
+
+bool holds_index(const std::vector<int>& indices, int index)
+{
+    return std::find(indices.begin(), indices.end(), index) != indices.end();
+}
+
+} // namespace
+
+int read_baud_index(const std::string& text)
+{
+    std::size_t start = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (start == text.size()) return -1;
+    for (std::size_t k = start; k < text.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(text[k]))) return -1;
+    int value = 0;
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value, 10);
+    if (ec != std::errc() || end != text.data() + text.size()) return -1;
+    return value;
+}
+
+ToolCommandLine read_command_line(const std::vector<std::string>& args)
+{
+    ToolCommandLine c;
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (starts_with(args[i], "--")) read_option(args, i, c.options);
+        else items.push_back(args[i]);
+    }
+    c.PCount = static_cast<int>(items.size());
+    items.resize(std::max<std::size_t>(items.size(), 8));
+
+    c.Com_Port = items[0];
+    c.CAN_Baud = read_baud_index(items[1]);
+    c.PFirm = upper(items[2]) == "FW";
+    c.PRFirm = upper(items[3]) == "FR" && c.PFirm;
+    c.PProj = upper(items[4]) == "PW";
+    c.PRProj = upper(items[5]) == "PR" && c.PProj;
+    c.Firm_File = items[6];
+    c.Proj_File = items[7];
+    // The adapter the port names decides which rates can be set.
+    const AdapterRates& rates = port_rates(c.Com_Port);
+    if (c.options.try_first && !holds_index(rates.settable, *c.options.try_first)) {
+        c.options.errors.push_back("--try-first " + std::to_string(bit_rate_table().at(static_cast<std::size_t>(*c.options.try_first)).rate) +
+                                   ": " + rates_owner(c.Com_Port) + " cannot be set to this bit rate; it can be set to " +
+                                   settable_rates_text(rates) + " bit/s");
+        c.options.try_first.reset();
+    }
+    if (c.CAN_Baud > 0 && c.CAN_Baud < static_cast<int>(bit_rate_table().size()) && !holds_index(rates.settable, c.CAN_Baud))
+        c.options.errors.push_back("BAUD " + std::to_string(c.CAN_Baud) + ": " + rates_owner(c.Com_Port) +
+                                   " cannot be set to " + std::to_string(bit_rate_table().at(static_cast<std::size_t>(c.CAN_Baud)).rate) +
+                                   " bit/s; it can be set to " + settable_rates_text(rates) + " bit/s");
+    return c;
+}
+
+std::string command_line_help()
+{
+    std::ostringstream s;
+    s << "Usage: CAN_40918_Update [PORT BAUD FW FR PW PR FIRMWARE CONFIGURATION] [options]\n"
+         "       CAN_40918_Update --no-window PORT BAUD --read-config OUT.bin [options]\n"
+         "\n"
+         "Without items the window opens for work by hand. With items:\n"
+         "  PORT           the converter's serial port: a system name (ttyUSB0) or an absolute path;\n"
+         "                 slcan:DEVICE for an SLCAN adapter (slcan:/dev/ttyACM0, 10000 .. 1000000\n"
+         "                 bit/s but not 62500), socketcan:INTERFACE for SocketCAN (socketcan:can0)\n"
+         "  BAUD           CAN bit-rate index, 0 = search, 1..11 = 5000 .. 1000000 bit/s\n"
+         "  FW FR PW PR    write firmware, read it back, write configuration, read it back\n"
+         "                 (any other text, e.g. NO, leaves the step out; case does not matter;\n"
+         "                 a read-back without its write is dropped)\n"
+         "  FIRMWARE       firmware image (sim40918.sim), written at 0x8000\n"
+         "  CONFIGURATION  configuration image (bank.bin), written at 0x67800\n"
+         "When FW or PW is given the automatic sequence runs 300 ms after start.\n"
+         "\n"
+         "Options (anywhere on the line):\n"
+         "  --no-window             run the automatic sequence without a window; one line per\n"
+         "                          status change on standard output\n"
+         "  --protection-key HEX    the accepted protection word besides 0 (default 0x00000000)\n"
+         "  --pace standard|adaptive|MICROSECONDS\n"
+         "                          gap between the frame lines of a command: standard (default,\n"
+         "                          10 ms), adaptive (from one CAN frame time, widened by refused,\n"
+         "                          missing or late answers), or a fixed gap (0 to 1000000 us)\n"
+         "  --try-first BITRATE     when BAUD is 0: try this bit rate (bit/s, e.g. 250000) first; then\n"
+         "                          the rate last found on this port, 250000, and the others from\n"
+         "                          20000 up (without either: 20000 up to 1000000)\n"
+         "  --trace FILE            write every line sent and received (microsecond stamps) and\n"
+         "                          every request with its outcome to FILE\n"
+         "  --read-config OUT.bin   with --no-window PORT BAUD: find the device, read its 4096-byte\n"
+         "                          configuration into OUT.bin and check its checksum; writes\n"
+         "                          nothing to the device\n"
+         "  --language NAME         the windows' language: LANGUAGE/NAME.lng of the workspace or of the\n"
+         "                          program's folder (default: the language saved in the workspace)\n"
+         "  --workspace DIR         the configurator's workspace: its MASTER/ holds the firmware image\n"
+         "                          offered by hand, its Orchestor.xml the language (default: the\n"
+         "                          program's folder, or the user's data folder when that is read-only)\n"
+         "  --fast                  short pauses, for the device simulator\n"
+         "  --timing-NAME=VALUE     set one pause (milliseconds) or poll limit (count); NAME is one of:\n";
+    for (const auto& name : timing_option_names()) s << "                            " << name << "\n";
+    s << "  --help                  this text\n"
+         "  --version               the program's name and version\n"
+         "\n"
+         "Exit status with --no-window:\n";
+    for (const auto& e : exit_code_table())
+        s << "  " << e.code << "  " << e.meaning << "\n";
+    s << "\n"
+         "Exit status with a window: the automatic run's, as above, or\n"
+         "  " << static_cast<int>(ToolExit::Stopped_In_Window)
+      << "  the user stopped the run in the window (Stop, or Yes when closing it); 0 by hand\n";
+    return s.str();
+}
+
+std::string version_line()
+{
+    return std::string("CAN_40918_Update ") + Tool_Version + "\n";
+}
