@@ -119,3 +119,13 @@ void CanChannel::drain()
     stray_reports_ += strays;
     if (trace_) trace_->note("discarded " + std::to_string(strays) + " late frames (" + std::to_string(strays) + " stray reports)");
 }
+
+std::size_t CanChannel::take_arrived(std::vector<CanFrame>& out, std::chrono::microseconds limit)
+{
+    check_cancel();
+    if (!wait_readable(limit)) return 0;
+    std::size_t amount = 0;
+    // Bounded, so that a bus faster than we read still lets the caller look up.
+    for (std::size_t n = take(out); n > 0 && amount < (1u << 20); n = take(out)) amount += n;
+    return amount;
+}

@@ -45,6 +45,10 @@ public:
     virtual void open(std::uint32_t bit_rate) = 0;
     // Moves the adapter to another bit rate.
     virtual void set_bit_rate(std::uint32_t bit_rate) = 0;
+    // Sets the adapter up to hear the bus at bit_rate without taking part
+    // (SLCAN's listen-only "L"); an adapter without such a mode opens as
+    // open() does, and is simply given nothing to send.
+    virtual void open_listen_only(std::uint32_t bit_rate) { open(bit_rate); }
     // Whether the adapter can be set to the rate at all.
     virtual bool can_set(std::uint32_t bit_rate) const { return bit_rate > 0; }
     // Puts one frame on its way. Throws LinkError when the line takes nothing.
@@ -92,6 +96,10 @@ public:
     // pauses (bounded by silence_poll_limit), so that the late rest of a
     // failed answer cannot be taken for the start of the next one.
     void drain();
+    // For a capture: waits up to `limit` for input, then appends every
+    // frame that has come, however many (no kMaxFrames cap). Returns the
+    // input taken (0: nothing came).
+    std::size_t take_arrived(std::vector<CanFrame>& out, std::chrono::microseconds limit);
     // Frames that came with an answer but do not belong to it.
     void count_strays(long frames);
     long stray_reports() const { return stray_reports_; }

@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
-// One CAN frame as the bootloader protocol uses it: a 29-bit identifier and
-// eight data bytes.
+// One CAN frame: a 29-bit identifier (the bootloader's) or an 11-bit one,
+// and up to eight data bytes (the bootloader's frames carry eight).
 struct CanFrame {
     std::uint32_t id = 0;          // 29 bits (11 for a standard frame)
     std::array<std::uint8_t, 8> data{};
@@ -11,6 +11,7 @@ struct CanFrame {
     // The adapter reported a frame whose identifier or data it could not
     // read in full (a garbled line): it counts, but carries nothing usable.
     bool damaged = false;
+    std::uint8_t length = 8;       // data bytes the frame carried (0 … 8)
 };
 
 inline constexpr std::uint32_t kExtendedIdMask = 0x1FFFFFFF;

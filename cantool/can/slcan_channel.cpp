@@ -40,8 +40,7 @@ CanFrame frame_of(std::string_view line)
         }
         frame.data[i] = static_cast<std::uint8_t>(byte);
     }
-    // The bootloader's frames carry eight bytes; a shorter one is not its own.
-    if (length != 8) frame.damaged = true;
+    frame.length = static_cast<std::uint8_t>(length);
     return frame;
 }
 } // namespace
@@ -115,6 +114,16 @@ SlcanChannel::Reply SlcanChannel::command(std::string_view text, std::string* sa
 
 void SlcanChannel::open(std::uint32_t bit_rate)
 {
+    start(bit_rate, false);
+}
+
+void SlcanChannel::open_listen_only(std::uint32_t bit_rate)
+{
+    start(bit_rate, true);
+}
+
+void SlcanChannel::start(std::uint32_t bit_rate, bool listen_only)
+{
     const auto code = slcan_rate_code(bit_rate);
     if (!code)
         throw LinkError(describe() + " cannot be set to " + std::to_string(bit_rate) +
@@ -124,7 +133,9 @@ void SlcanChannel::open(std::uint32_t bit_rate)
     open_ = false;
     if (command(*code) != Reply::Taken)
         throw LinkError(describe() + " refused the bit-rate command \"" + *code + "\"");
-    if (command("O") != Reply::Taken) throw LinkError(describe() + " refused to open the channel (\"O\")");
+    if (listen_only && command("L") != Reply::Taken)
+        throw LinkError(describe() + " refused to open the channel listen-only (\"L\"; not every adapter has that mode)");
+    if (!listen_only && command("O") != Reply::Taken) throw LinkError(describe() + " refused to open the channel (\"O\")");
     open_ = true;
 }
 

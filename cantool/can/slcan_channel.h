@@ -35,6 +35,8 @@ public:
     // does not answer, or the rate has no code.
     void open(std::uint32_t bit_rate) override;
     void set_bit_rate(std::uint32_t bit_rate) override { open(bit_rate); }
+    // "C" (when open), "Sn", "L": the adapter hears the bus and sends nothing.
+    void open_listen_only(std::uint32_t bit_rate) override;
     bool can_set(std::uint32_t bit_rate) const override { return slcan_rate_code(bit_rate).has_value(); }
     void send(const CanFrame& frame) override;
     std::string take_send_failure() override;
@@ -50,6 +52,8 @@ protected:
 
 private:
     enum class Reply { Taken, Refused, None };
+    // "C" (when open), "Sn", then "O", or "L" for listen-only.
+    void start(std::uint32_t bit_rate, bool listen_only);
     // Sends a command and waits for its answer; the text before the CR (a
     // version) goes to `said`.
     Reply command(std::string_view text, std::string* said = nullptr);

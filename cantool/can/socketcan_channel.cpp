@@ -28,7 +28,7 @@ std::string socketcan_frame_text(const CanFrame& frame)
 {
     std::string text = frame.extended ? hex_upper(frame.id & kExtendedIdMask, 8) : hex_upper(frame.id & 0x7FF, 3);
     text += '#';
-    for (std::uint8_t b : frame.data) text += hex_upper(b, 2);
+    for (std::size_t i = 0; i < std::min<std::size_t>(frame.length, 8); ++i) text += hex_upper(frame.data[i], 2);
     return text;
 }
 
@@ -87,7 +87,9 @@ std::string SocketCanChannel::take_send_failure()
 std::size_t SocketCanChannel::take(std::vector<CanFrame>& out)
 {
     std::size_t taken = 0;
-    for (int i = 0; i < 4096; ++i) {
+    // At most kMaxFrames a call, so that a caller taking them in turns (a
+    // capture) never loses one to the cap below.
+    for (std::size_t i = 0; i < kMaxFrames; ++i) {
         can_frame cf{};
         const ssize_t n = ::recv(fd_, &cf, sizeof cf, MSG_DONTWAIT);
         if (n < 0) {
@@ -101,8 +103,8 @@ std::size_t SocketCanChannel::take(std::vector<CanFrame>& out)
         CanFrame frame;
         frame.extended = (cf.can_id & CAN_EFF_FLAG) != 0;
         frame.id = cf.can_id & (frame.extended ? CAN_EFF_MASK : CAN_SFF_MASK);
-        std::memcpy(frame.data.data(), cf.data, std::min<std::size_t>(cf.can_dlc, 8));
-        frame.damaged = cf.can_dlc != 8;
+        frame.length = static_cast<std::uint8_t>(std::min<std::size_t>(cf.can_dlc, 8));
+        std::memcpy(frame.data.data(), cf.data, frame.length);
         if (trace_) trace_->received(socketcan_frame_text(frame));
         if (out.size() < kMaxFrames) out.push_back(frame);
     }
@@ -167,7 +169,7 @@ BitRateSetter netlink_bit_rate(const std::string& interface)
 }
 
 std::unique_ptr<CanChannel> open_socketcan(const std::string& interface, const Timing& timing,
-                                           const std::atomic<bool>* cancel, LinkClock& clock)
+                                           const std::atomic<bool>* cancel, LinkClock& clock, bool every_frame)
 {
     const unsigned index = ::if_nametoindex(interface.c_str());
     if (index == 0) throw LinkError("socketcan:" + interface + ": no such network interface", ENODEV);
@@ -181,7 +183,7 @@ std::unique_ptr<CanChannel> open_socketcan(const std::string& interface, const T
                         errno);
     // Only the bootloader's answers come in: other traffic on the bus stays out.
     can_filter filter{kAnswerIdentifier | CAN_EFF_FLAG, CAN_EFF_MASK | CAN_EFF_FLAG};
-    ::setsockopt(fd, SOL_CAN_RAW, CAN_RAW_FILTER, &filter, sizeof filter);
+    if (!every_frame) ::setsockopt(fd, SOL_CAN_RAW, CAN_RAW_FILTER, &filter, sizeof filter);
     sockaddr_can address{};
     address.can_family = AF_CAN;
     address.can_ifindex = static_cast<int>(index);

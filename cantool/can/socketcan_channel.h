@@ -43,7 +43,8 @@ private:
     int refused_ = 0;
 };
 
-// "020559FF#3030303030303030": a frame in words, for the trace.
+// "020559FF#3030303030303030" (candump's notation, as many data bytes as
+// the frame carried): a frame in words, for the trace and a capture.
 std::string socketcan_frame_text(const CanFrame& frame);
 
 // The bit rate through netlink (libsocketcan): the interface is stopped,
@@ -53,7 +54,9 @@ std::string socketcan_frame_text(const CanFrame& frame);
 BitRateSetter netlink_bit_rate(const std::string& interface);
 
 // A CAN_RAW socket bound to the interface, with a receive filter for the
-// bootloader's answers. Throws LinkError when the system has no SocketCAN
-// or the interface does not exist.
+// bootloader's answers (every frame of the bus with every_frame, for a
+// capture). Throws LinkError when the system has no SocketCAN or the
+// interface does not exist.
 std::unique_ptr<CanChannel> open_socketcan(const std::string& interface, const Timing& timing,
-                                           const std::atomic<bool>* cancel, LinkClock& clock);
+                                           const std::atomic<bool>* cancel, LinkClock& clock,
+                                           bool every_frame = false);

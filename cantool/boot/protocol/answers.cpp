@@ -8,6 +8,12 @@ bool from_bootloader(const CanFrame& f)
 {
     return f.extended && f.id == kBootId;
 }
+
+// A garbled frame, or one of fewer than its eight bytes.
+bool unusable(const CanFrame& f)
+{
+    return f.damaged || f.length != 8;
+}
 } // namespace
 
 bool is_in_boot_answer(std::span<const CanFrame> frames)
@@ -21,7 +27,7 @@ bool read_answer_bytes(std::span<const CanFrame> frames, std::span<std::uint8_t>
     if (out.empty()) return true;
     for (const CanFrame& f : frames) {
         if (!from_bootloader(f)) continue;
-        if (f.damaged) return false;
+        if (unusable(f)) return false;
         const std::string chars = frame_chars(f);
         for (std::size_t i = 0; i < 8; i += 2) {
             const auto byte = hex_byte(chars[i], chars[i + 1]);
@@ -37,7 +43,7 @@ bool write_answer_ok(std::span<const CanFrame> frames)
 {
     for (const CanFrame& f : frames) {
         if (!from_bootloader(f)) continue;
-        if (f.damaged) return false;
+        if (unusable(f)) return false;
         if (frame_chars(f).find("O.K.") != std::string::npos) return true;
     }
     return false;
