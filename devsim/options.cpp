@@ -1,6 +1,7 @@
 #include "devsim/options.h"
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -67,6 +68,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
     AnswerFaults& faults = o.sim.answer_faults;
     std::vector<std::string> wire_options_given;
     std::vector<std::string> slcan_options_given;
+    bool traffic_seed_given = false, traffic_given = false;
     std::size_t i = 0;
     auto fail = [&](std::string why) {
         parsed.error = std::move(why);
@@ -101,6 +103,13 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
         } else if (a == "--slcan-refuse") {
             o.sim.slcan_options.refuse_all = true;
             slcan_options_given.push_back(a);
+        } else if (a == "--n2k-traffic") {
+            traffic_given = true;
+            if (!o.sim.n2k_traffic) o.sim.n2k_traffic = 1;
+        } else if (a == "--n2k-seed") {
+            if (!value(v) || !parse_unsigned(v, 10, UINT64_MAX, n)) return fail("--n2k-seed needs a whole number");
+            o.sim.n2k_traffic = n;
+            traffic_seed_given = true;
         } else if (a == "--wire") {
             o.sim.wire.enabled = true;
         } else if (a == "--interleave") {
@@ -155,6 +164,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
     if (o.limits) o.sim.wire.enabled = true;
     if (!wire_options_given.empty() && !o.sim.wire.enabled) return fail(wire_options_given.front() + " needs --wire");
     if (!slcan_options_given.empty() && !o.sim.slcan) return fail(slcan_options_given.front() + " needs --adapter slcan");
+    if (traffic_seed_given && !traffic_given) return fail("--n2k-seed needs --n2k-traffic");
     if (!o.help && !o.version && !o.limits && o.link.empty()) return fail("--link PATH is required");
     return parsed;
 }
@@ -192,6 +202,23 @@ Adapter:
   --slcan-ack K       how the SLCAN adapter acknowledges a sent frame: Z
                       ("Z" CR, default), z ("z" CR) or cr (a bare CR)
   --slcan-refuse      the SLCAN adapter answers BEL to every line
+
+Bus traffic:
+  --n2k-traffic       other nodes' NMEA 2000 traffic on the bus at the
+                      device's bit rate, reported as any frame heard (by the
+                      converter as "PR=" reports, by the SLCAN adapter as "T"
+                      lines), from devsim's start: 127250 heading and 130306
+                      wind every 100 ms from source 105; 129026 COG/SOG every
+                      250 ms and 129029 GNSS position (fast packet, 43 bytes,
+                      7 frames) every 1000 ms from source 35; 127488 engine
+                      rapid every 100 ms and 127489 engine dynamic (fast
+                      packet, 26 bytes, 4 frames) every 500 ms from sources 0
+                      and 1, at the same moments, so the two engines' frames
+                      interleave. The frames of a fast-packet message go 1 ms
+                      apart. About 67 frames a second.
+  --n2k-seed N        where each PGN's first message falls within its
+                      interval, and the values carried, follow from N
+                      (default 1): the same N gives the same traffic
 
 Program:
   --dump-dir DIR      write the dumps at exit and on SIGUSR1 (then print
@@ -258,8 +285,9 @@ with "OK" CR LF. Frames go on the bus only after "ENABLE CAN RXTX" and a
 "BAUDRATE_CAN=" line.
 
 SLCAN (--adapter slcan): lines end in CR. "Sn" (S0 10000 ... S8 1000000
-bit/s) while the channel is closed, "O" opens it, "C" closes it: each CR,
-or BEL when refused. "V" answers "V1013", "N" "NA123". "T" + 8 identifier
+bit/s) while the channel is closed, "O" opens it, "L" opens it
+listen-only (it sends no frame then), "C" closes it: each CR, or BEL when
+refused. "V" answers "V1013", "N" "NA123". "T" + 8 identifier
 digits + "8" + 16 data digits sends a frame while open, answered as
 --slcan-ack says (BEL while closed). Frames heard while open come as "T"
 lines in the same form, with CR. setup_lines counts the commands taken,

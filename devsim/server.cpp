@@ -104,6 +104,7 @@ int Loop::run()
         return 1;
     }
     bool watch_stdin = options_.watch_stdin && stdin_is_watchable();
+    sim_.start_traffic(Simulator::Clock::now());
     say("devsim ready " + options_.link.string());
 
     while (!stop_) {

@@ -20,8 +20,31 @@ Simulator::Simulator(const SimulatorOptions& options)
         device_ = std::make_unique<Device>(memory_, counters_, options.device_bit_rate, options.device_faults);
 }
 
+void Simulator::start_traffic(Clock::time_point epoch)
+{
+    if (!options_.n2k_traffic) return;
+    traffic_.emplace(*options_.n2k_traffic);
+    traffic_epoch_ = epoch;
+}
+
+void Simulator::feed_traffic(Time now)
+{
+    if (!traffic_ || now < traffic_epoch_) return;
+    const std::uint32_t rate = options_.device_bit_rate;
+    for (const TrafficFrame& f : traffic_->take_until(now - traffic_epoch_)) {
+        if (options_.wire.enabled) {
+            const Time at = traffic_epoch_ + f.at;
+            timeline_.at(at, [this, frame = f.frame, rate, at] { bus_.send({frame, rate, Sender::nodes}, at); });
+        } else if (const auto report = adapter_->report(f.frame, rate)) {
+            traffic_text_ += *report;
+            ++counters_.reports;
+        }
+    }
+}
+
 void Simulator::receive(std::string_view bytes, Clock::time_point now)
 {
+    feed_traffic(now);
     if (options_.wire.enabled) {
         wire_receive(bytes, now);
         return;
@@ -100,9 +123,12 @@ void Simulator::trace_outcome(const CommandOutcome& outcome) const
 
 std::string Simulator::take_output(Clock::time_point now)
 {
+    feed_traffic(now);
     timeline_.run_until(now);
     // With the wire model the converter's own text travels as its reports do.
     std::string out = options_.wire.enabled ? std::string() : adapter_->take_info_text();
+    out += traffic_text_;
+    traffic_text_.clear();
     // Answers queue in the order they fall due.
     while (!queue_.empty() && queue_.front().due <= now) {
         Pending item = std::move(queue_.front());
@@ -130,6 +156,10 @@ std::optional<Simulator::Clock::time_point> Simulator::next_due() const
 {
     std::optional<Time> due = timeline_.next();
     if (!queue_.empty() && (!due || queue_.front().due < *due)) due = queue_.front().due;
+    if (traffic_) {
+        const Time t = traffic_epoch_ + traffic_->next_at();
+        if (!due || t < *due) due = t;
+    }
     return due;
 }
 

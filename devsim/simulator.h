@@ -3,6 +3,7 @@
 #include "devsim/converter.h"
 #include "devsim/device.h"
 #include "devsim/exchange_times.h"
+#include "devsim/n2k_traffic.h"
 #include "devsim/slcan.h"
 #include "devsim/timeline.h"
 #include "devsim/wire_options.h"
@@ -55,6 +56,9 @@ struct SimulatorOptions {
     // The adapter on the serial line: the converter, or an SLCAN adapter.
     bool slcan = false;
     SlcanOptions slcan_options;
+    // Other nodes' NMEA 2000 traffic on the bus at the device's bit rate
+    // (N2kTraffic with this seed), from start_traffic() on.
+    std::optional<std::uint64_t> n2k_traffic;
 };
 
 // Converter and device joined by the bus, with a queue of timed output.
@@ -73,6 +77,9 @@ public:
 
     // Bytes written by the tool on the serial line, received at now.
     void receive(std::string_view bytes, Clock::time_point now);
+
+    // The bus traffic of other nodes (options.n2k_traffic) begins at epoch.
+    void start_traffic(Clock::time_point epoch);
 
     // Everything due by now, as bytes for the serial line.
     std::string take_output(Clock::time_point now);
@@ -104,6 +111,9 @@ private:
     void queue_answer(std::vector<CanFrame> frames, int code, bool programmed);
     void send_answer_part(std::vector<BusFrame> frames, Time ready);
     void trace(const std::string& line) const;
+    // Puts the traffic frames due by now on the bus (reported at once, or
+    // by the wire model when they end).
+    void feed_traffic(Time now);
     void trace_outcome(const CommandOutcome& outcome) const;
 
     // The wire model.
@@ -132,6 +142,9 @@ private:
     std::optional<Clock::time_point> last_taken_; // the bootloader's last frame (strict pacing)
     bool close_requested_ = false;
     ExchangeTimes exchanges_{counters_};
+    std::optional<N2kTraffic> traffic_;
+    Time traffic_epoch_{};
+    std::string traffic_text_; // reports of traffic frames not yet handed out
 
     Timeline timeline_;
     Time wire_epoch_{}; // the tool's first byte

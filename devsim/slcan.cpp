@@ -84,9 +84,10 @@ bool Slcan::take_command(std::string_view line)
         answer(true);
         return true;
     }
-    if (line == "O") {
+    if (line == "O" || line == "L") {
         if (open_ || bit_rate_ == 0) return false;
         open_ = true;
+        listen_only_ = line == "L";
         answer(true);
         return true;
     }
@@ -111,7 +112,7 @@ bool Slcan::take_frame(std::string_view line)
 {
     // "T" + 8 identifier digits + length digit + 2 digits per byte.
     CanFrame frame;
-    if (!open_ || line.size() != 1 + 8 + 1 + 16 || line[9] != '8' || !parse_hex_upper(line.substr(1, 8), frame.id) ||
+    if (!open_ || listen_only_ || line.size() != 1 + 8 + 1 + 16 || line[9] != '8' || !parse_hex_upper(line.substr(1, 8), frame.id) ||
         !parse_data_digits(line.substr(10, 16), frame.data) || frame.id > 0x1FFFFFFF)
         return false;
     frame.id |= kExtended;

@@ -20,7 +20,8 @@ struct SlcanOptions {
 // An SLCAN adapter (the Lawicel ASCII protocol): "Sn" sets the bit rate
 // while the channel is closed, "O" opens it, "C" closes it, "V" and "N"
 // tell the version and serial number, "T" + 8 identifier digits + length
-// digit + data digits sends an extended frame while it is open. Commands
+// digit + data digits sends an extended frame while it is open. "L" opens
+// it listen-only: it hears the bus and sends nothing (frames get BEL). Commands
 // are taken with CR and refused with BEL. Frames heard while it is open
 // come as "T" lines with CR.
 class Slcan final : public SerialAdapter {
@@ -34,6 +35,7 @@ public:
     std::optional<std::string> report(const CanFrame& frame, std::uint32_t bit_rate) const override;
 
     bool is_open() const { return open_; }
+    bool listen_only() const { return listen_only_; }
     std::uint32_t bit_rate() const { return bit_rate_; }
 
 private:
@@ -49,6 +51,7 @@ private:
     bool overlong_ = false;
     std::string out_;
     bool open_ = false;
+    bool listen_only_ = false;
     std::uint32_t bit_rate_ = 0;
 };
 

@@ -30,6 +30,7 @@ SocketBridge::SocketBridge(int fd, SimulatorOptions options) : fd_(fd), sim_(beh
 {
     if (::pipe(wake_) == 0)
         for (int p : wake_) ::fcntl(p, F_SETFL, ::fcntl(p, F_GETFL) | O_NONBLOCK);
+    sim_.start_traffic(Simulator::Clock::now());
     thread_ = std::thread([this] { run(); });
 }
 

@@ -132,7 +132,18 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--link", "L", "--corrupt-answer", "3,,4"},
                       std::vector<std::string>{"--link", "L", "--answer-tail", "1001"},
                       std::vector<std::string>{"--link", "L", "--strict-pacing", "5ms"},
-                      std::vector<std::string>{"--limits", "f", "--limits-at", "G"}));
+                      std::vector<std::string>{"--limits", "f", "--limits-at", "G"},
+                      // the traffic's seed: a number, and only with the traffic
+                      std::vector<std::string>{"--link", "L", "--n2k-seed", "3"},
+                      std::vector<std::string>{"--link", "L", "--n2k-traffic", "--n2k-seed", "x"},
+                      std::vector<std::string>{"--link", "L", "--n2k-traffic", "--n2k-seed"}));
+
+TEST(Options, TrafficIsOffUnlessAskedForAndItsSeedDefaultsTo1)
+{
+    EXPECT_FALSE(parse_options({"--link", "L"}).options.sim.n2k_traffic);
+    EXPECT_EQ(parse_options({"--link", "L", "--n2k-traffic"}).options.sim.n2k_traffic, 1u);
+    EXPECT_EQ(parse_options({"--link", "L", "--n2k-seed", "42", "--n2k-traffic"}).options.sim.n2k_traffic, 42u);
+}
 
 TEST(Options, HelpNamesEveryOption)
 {
@@ -145,7 +156,8 @@ TEST(Options, HelpNamesEveryOption)
                              "--usb-latency-us", "--limits", "--limits-at", "tx_queue_drops", "rx_fifo_drops",
                              "bus_time_us", "bus_load_percent", "exchange_CC_repeated", "--drop-answer",
                              "--corrupt-answer", "--split-boot-answer", "--answer-tail", "--answer-tail-ms",
-                             "--corrupt-silent", "--strict-pacing", "frames_too_close"})
+                             "--corrupt-silent", "--strict-pacing", "frames_too_close", "--n2k-traffic", "--n2k-seed",
+                             "\"L\" opens it"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_TRUE(parse_options({"--help"}).options.help);
 }
