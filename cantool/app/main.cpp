@@ -3,6 +3,7 @@
 #include "cantool/boot/command/headless_run.h"
 #include "cantool/boot/worker/stop_request.h"
 #include "cantool/boot/command/timing_options.h"
+#include "cantool/listen/listen_run.h"
 #include "cantool/ui/main_window.h"
 #include "cantool/ui/tool_messages.h"
 #include "cantool/ui/tool_texts.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +48,11 @@ int main(int argc, char* argv[])
         return static_cast<int>(ToolExit::Usage);
     }
     // Without a window no display is needed: no QApplication at all.
+    if (cl.listens()) {
+        std::signal(SIGINT, on_stop_signal);
+        std::signal(SIGTERM, on_stop_signal);
+        return run_listen(listen_request(cl, timing), std::cout, std::cerr, &signal_stop, ::isatty(STDOUT_FILENO) != 0);
+    }
     if (cl.options.no_window) {
         std::signal(SIGINT, on_stop_signal);
         std::signal(SIGTERM, on_stop_signal);

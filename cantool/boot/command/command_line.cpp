@@ -65,9 +65,84 @@ bool option_value(const std::vector<std::string>& args, std::size_t& i, const st
     return false;
 }
 
+// "60", "2.5": seconds above 0 and at most a week, to the millisecond.
+std::optional<std::chrono::milliseconds> read_seconds(const std::string& text)
+{
+    double seconds = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0.001) ||
+        seconds > 604800)
+        return std::nullopt;
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
+}
+
+// --listen and its own options.
+bool read_listen_option(const std::vector<std::string>& args, std::size_t& i, ToolOptions& o)
+{
+    std::optional<std::string> value;
+    for (const auto& [name, field] : {std::pair{"--listen", &ToolOptions::listen}, std::pair{"--out", &ToolOptions::out_file}}) {
+        if (!option_value(args, i, name, value)) continue;
+        if (!value || value->empty())
+            o.errors.push_back(field == &ToolOptions::listen
+                                   ? "--listen needs a port (e.g. slcan:/dev/ttyACM0, socketcan:can0, ttyUSB0)"
+                                   : "--out needs a file name");
+        else o.*field = *value;
+        return true;
+    }
+    if (option_value(args, i, "--bitrate", value)) {
+        std::uint32_t rate = 0;
+        if (value && !value->empty() &&
+            std::from_chars(value->data(), value->data() + value->size(), rate).ptr == value->data() + value->size())
+            o.bitrate = rate;
+        else
+            o.errors.push_back("--bitrate needs the bus's bit rate in bit/s, e.g. 250000" +
+                               (value ? ": " + *value : std::string()));
+        return true;
+    }
+    if (option_value(args, i, "--seconds", value)) {
+        if (const auto d = value ? read_seconds(*value) : std::nullopt) o.seconds = d;
+        else
+            o.errors.push_back("--seconds needs the capture's length in seconds, above 0 and at most 604800 (a week)" +
+                               (value ? ": " + *value : std::string()));
+        return true;
+    }
+    return false;
+}
+
+// --listen stands alone: no items, no update options; and it needs its own.
+void check_listen(ToolCommandLine& c)
+{
+    ToolOptions& o = c.options;
+    if (!c.listens()) {
+        const bool port_said = std::any_of(o.errors.begin(), o.errors.end(),
+                                           [](const std::string& e) { return e.starts_with("--listen "); });
+        if ((o.bitrate || o.seconds || !o.out_file.empty()) && !port_said)
+            o.errors.push_back("--bitrate, --seconds and --out go with --listen PORT");
+        return;
+    }
+    if (c.PCount > 0) o.errors.push_back("--listen records the bus only: leave the items PORT BAUD ... out");
+    if (c.reads_config()) o.errors.push_back("--listen records the bus only: leave --read-config out");
+    // An option given with a bad value has said so already.
+    auto missing = [&](bool absent, const std::string& option, const std::string& why) {
+        const bool said = std::any_of(o.errors.begin(), o.errors.end(),
+                                      [&](const std::string& e) { return e.starts_with(option + " "); });
+        if (absent && !said) o.errors.push_back("--listen needs " + option + why);
+    };
+    missing(!o.bitrate, "--bitrate", ", the bus's bit rate in bit/s (NMEA 2000: 250000)");
+    missing(!o.seconds, "--seconds", ", the capture's length");
+    missing(o.out_file.empty(), "--out", " FILE, where the capture goes");
+    const AdapterRates& rates = port_rates(o.listen);
+    if (o.bitrate && !rate_index_of(*o.bitrate, rates)) {
+        o.errors.push_back("--bitrate " + std::to_string(*o.bitrate) + ": " + rates_owner(o.listen) +
+                           " cannot be set to this bit rate; it can be set to " + settable_rates_text(rates) + " bit/s");
+        o.bitrate.reset();
+    }
+}
+
 // Reads one "--" option at args[i]; may consume the following item as its value.
 void read_option(const std::vector<std::string>& args, std::size_t& i, ToolOptions& o)
 {
+    if (read_listen_option(args, i, o)) return;
     std::optional<std::string> value;
     if (option_value(args, i, "--pace", value)) {
         Timing probe;
@@ -187,6 +262,7 @@ ToolCommandLine read_command_line(const std::vector<std::string>& args)
         c.options.errors.push_back("BAUD " + std::to_string(c.CAN_Baud) + ": " + rates_owner(c.Com_Port) +
                                    " cannot be set to " + std::to_string(bit_rate_table().at(static_cast<std::size_t>(c.CAN_Baud)).rate) +
                                    " bit/s; it can be set to " + settable_rates_text(rates) + " bit/s");
+    check_listen(c);
     return c;
 }
 
@@ -195,6 +271,7 @@ std::string command_line_help()
     std::ostringstream s;
     s << "Usage: CAN_40918_Update [PORT BAUD FW FR PW PR FIRMWARE CONFIGURATION] [options]\n"
          "       CAN_40918_Update --no-window PORT BAUD --read-config OUT.bin [options]\n"
+         "       CAN_40918_Update --listen PORT --bitrate BITRATE --seconds S --out FILE\n"
          "\n"
          "Without items the window opens for work by hand. With items:\n"
          "  PORT           the converter's serial port: a system name (ttyUSB0) or an absolute path;\n"
@@ -224,6 +301,21 @@ std::string command_line_help()
          "  --read-config OUT.bin   with --no-window PORT BAUD: find the device, read its 4096-byte\n"
          "                          configuration into OUT.bin and check its checksum; writes\n"
          "                          nothing to the device\n"
+         "  --listen PORT           record the bus into a file instead of updating (no window, no\n"
+         "                          device needed); PORT as above: an SLCAN adapter is opened\n"
+         "                          listen-only (\"L\"), a SocketCAN interface is set to the rate only\n"
+         "                          when it runs at another, the converter reports what it hears with\n"
+         "                          eight data bytes a frame (it has no length in its reports)\n"
+         "  --bitrate BITRATE       with --listen: the bus's bit rate in bit/s (NMEA 2000: 250000)\n"
+         "  --seconds S             with --listen: how long to record (above 0, at most 604800);\n"
+         "                          SIGINT or SIGTERM (Ctrl+C) end it sooner, with the file complete\n"
+         "  --out FILE              with --listen: the capture in candump -l form, one frame a line,\n"
+         "                          \"(1702465234.123456) can0 09F80102#0102030405060708\" (the time is\n"
+         "                          this computer's when the frame was read; the interface field is\n"
+         "                          slcan0 for SLCAN, the interface's name for SocketCAN, can0 for the\n"
+         "                          converter); written as it comes, flushed every 0.2 s, so a crash\n"
+         "                          leaves the frames up to the last flush, whole lines only. The\n"
+         "                          count of frames is shown while it runs and at the end\n"
          "  --language NAME         the windows' language: LANGUAGE/NAME.lng of the workspace or of the\n"
          "                          program's folder (default: the language saved in the workspace)\n"
          "  --workspace DIR         the configurator's workspace: its MASTER/ holds the firmware image\n"
@@ -241,7 +333,15 @@ std::string command_line_help()
     s << "\n"
          "Exit status with a window: the automatic run's, as above, or\n"
          "  " << static_cast<int>(ToolExit::Stopped_In_Window)
-      << "  the user stopped the run in the window (Stop, or Yes when closing it); 0 by hand\n";
+      << "  the user stopped the run in the window (Stop, or Yes when closing it); 0 by hand\n"
+         "\n"
+         "Exit status with --listen:\n"
+         "  0  the time ran out, or SIGINT/SIGTERM ended the capture (the file is complete)\n"
+         "  5  the file could not be written to its end (e.g. a full disk)\n"
+         "  7  the port did not open, or the line failed during the capture (the file keeps\n"
+         "     the frames that came before)\n"
+         "  64 bad command line: also a bit rate the adapter cannot be set to (the rates it\n"
+         "     can are named) and an --out that cannot be written\n";
     return s.str();
 }
 

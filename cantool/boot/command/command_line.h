@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ struct ToolOptions {
     std::optional<int> try_first;                         // --try-first BITRATE, as its bit-rate index
     std::string language;                                 // --language NAME: the windows' language
     std::string workspace;                                // --workspace DIR: the configurator's workspace
+    std::string listen;                                   // --listen PORT: record the bus (candump -l)
+    std::optional<std::uint32_t> bitrate;                 // --bitrate BITRATE (bit/s), with --listen
+    std::optional<std::chrono::milliseconds> seconds;     // --seconds S, with --listen
+    std::string out_file;                                 // --out FILE, with --listen
     std::vector<std::string> errors;                      // unknown options, bad values
 };
 
@@ -49,6 +54,8 @@ struct ToolCommandLine {
     bool automatic() const { return PFirm || PProj; }
     // --read-config: find the device and read its configuration, nothing else.
     bool reads_config() const { return !options.read_config.empty(); }
+    // --listen: record the bus into a file, nothing else.
+    bool listens() const { return !options.listen.empty(); }
 };
 
 // `args` are the program's arguments without the program name.
