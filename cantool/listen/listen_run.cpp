@@ -46,7 +46,10 @@ Listener open_listener(const PortChoice& choice, const ListenRequest& rq, const 
 
 class CountPrinter {
 public:
-    CountPrinter(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
+    CountPrinter(std::ostream& out, bool terminal, std::chrono::milliseconds every)
+        : out_(out), terminal_(terminal), every_(every)
+    {
+    }
 
     void show(const CaptureCount& c)
     {
@@ -55,8 +58,8 @@ public:
             rewritten_ = true;
             return;
         }
-        // Into a pipe or a file: a line every 5 s.
-        if (c.elapsed - last_line_ < std::chrono::seconds(5)) return;
+        // Into a pipe or a file: a line now and then.
+        if (c.elapsed - last_line_ < every_) return;
         last_line_ = c.elapsed;
         out_ << "Frames: " << c.frames << " after " << seconds_text(c.elapsed) << std::endl;
     }
@@ -71,6 +74,7 @@ public:
 private:
     std::ostream& out_;
     bool terminal_;
+    std::chrono::milliseconds every_;
     bool rewritten_ = false;
     std::chrono::milliseconds last_line_{0};
 };
@@ -139,7 +143,7 @@ int run_listen(const ListenRequest& rq, std::ostream& out, std::ostream& err, St
     CaptureSettings settings;
     settings.duration = rq.duration;
     settings.interface = interface;
-    CountPrinter printer(out, terminal);
+    CountPrinter printer(out, terminal, rq.count_every);
     const CaptureResult r = capture_bus(*listener.channel, file, settings, cancel,
                                         [&](const CaptureCount& c) { printer.show(c); });
     printer.end_line();

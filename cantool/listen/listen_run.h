@@ -17,6 +17,8 @@ struct ListenRequest {
     std::chrono::milliseconds duration{60000};
     std::string out_file;
     Timing timing;
+    // Off a terminal the count gets a line of its own this often.
+    std::chrono::milliseconds count_every{5000};
 };
 
 // The request of a command line whose --listen options were taken.
@@ -30,7 +32,7 @@ std::string capture_interface(const PortChoice& choice);
 // Records the bus into out_file as candump -l lines: the file is opened
 // (not yet emptied) first, then the port; the adapter is set to the rate,
 // listen-only where it can be; the frames are counted on `out` while it
-// runs (rewritten in place when `terminal`, else a line every 5 s) and at
+// runs (rewritten in place when `terminal`, else a line every count_every) and at
 // the end. Returns the exit status: 0 when the time ran out or a stop
 // (SIGINT, SIGTERM) ended it, 7 when the port did not open or the line
 // failed (the file keeps what came before), 5 when the file could not be

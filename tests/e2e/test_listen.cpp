@@ -211,42 +211,56 @@ TEST_F(Listen, TheConverterRecordsWhatItReportsAndSaysItsReportsHaveNoLength)
     check_capture(run, "can0");
 }
 
-TEST_F(Listen, SigintEndsItAtOnceWithTheFileComplete)
+TEST_F(Listen, SigintAndSigtermEndItAtOnceWithTheFileComplete)
 {
     DevsimProcess sim(dir.path(), {"--adapter", "slcan", "--n2k-traffic", "--n2k-seed", seed, "--no-device"});
-    ChildProcess tool({e2e::bin("CAN_40918_Update"), "--listen", "slcan:" + sim.link().string(), "--bitrate", "250000",
-                       "--seconds", "600", "--out", (dir / "bus.log").string()},
-                      {ChildProcess::Errors::Capture, true, {}});
-    ASSERT_TRUE(tool.wait_for_text("Listening to", 20s)) << tool.output() << tool.errors();
-    std::this_thread::sleep_for(700ms);
-    const auto asked = std::chrono::steady_clock::now();
-    tool.signal(SIGINT);
-    ASSERT_EQ(tool.wait_exit(20s), 0) << tool.output() << tool.errors();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
-    std::smatch m;
-    const std::string out = tool.output();
-    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(Stopped: captured (\d+) frames in )"))) << out;
-    std::string bad;
-    const auto captured = read_log(dir / "bus.log", bad);
-    EXPECT_EQ(bad, "") << "whole lines only";
-    EXPECT_EQ(std::stoul(m[1]), captured.size());
-    EXPECT_GT(captured.size(), 0u);
-    stretch_of_schedule(captured, schedule());
+    for (int signo : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signo);
+        ChildProcess tool({e2e::bin("CAN_40918_Update"), "--listen", "slcan:" + sim.link().string(), "--bitrate",
+                           "250000", "--seconds", "600", "--out", (dir / "bus.log").string()},
+                          {ChildProcess::Errors::Capture, true, {}});
+        ASSERT_TRUE(tool.wait_for_text("Listening to", 20s)) << tool.output() << tool.errors();
+        std::this_thread::sleep_for(700ms);
+        const auto asked = std::chrono::steady_clock::now();
+        tool.signal(signo);
+        ASSERT_EQ(tool.wait_exit(20s), 0) << tool.output() << tool.errors();
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+        std::smatch m;
+        const std::string out = tool.output();
+        ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(Stopped: captured (\d+) frames in )"))) << out;
+        std::string bad;
+        const auto captured = read_log(dir / "bus.log", bad);
+        EXPECT_EQ(bad, "") << "whole lines only";
+        EXPECT_EQ(std::stoul(m[1]), captured.size());
+        EXPECT_GT(captured.size(), 0u);
+        stretch_of_schedule(captured, schedule());
+    }
 }
 
-TEST_F(Listen, OnATerminalTheCountIsRewrittenInPlace)
+TEST_F(Listen, TheCountIsRewrittenInPlaceOnATerminalAndHasLinesOfItsOwnElsewhere)
 {
     DevsimProcess sim(dir.path(), {"--adapter", "slcan", "--n2k-traffic", "--no-device"});
     ListenRequest rq;
     rq.port = "slcan:" + sim.link().string();
     rq.duration = 1200ms;
     rq.out_file = (dir / "bus.log").string();
+    rq.count_every = 400ms;
+    {
+        std::ostringstream out, err;
+        ASSERT_EQ(run_listen(rq, out, err, nullptr, true), 0) << err.str();
+        const std::string text = out.str();
+        EXPECT_NE(text.find("\rFrames: "), std::string::npos) << text;
+        EXPECT_EQ(text.find("\nFrames: "), std::string::npos) << "no line of its own on a terminal";
+        EXPECT_NE(text.find("\nCaptured "), std::string::npos) << "the end on a line of its own";
+    }
     std::ostringstream out, err;
-    ASSERT_EQ(run_listen(rq, out, err, nullptr, true), 0) << err.str();
+    ASSERT_EQ(run_listen(rq, out, err, nullptr, false), 0) << err.str();
     const std::string text = out.str();
-    EXPECT_NE(text.find("\rFrames: "), std::string::npos) << text;
-    EXPECT_EQ(text.find("\nFrames: "), std::string::npos) << "no line of its own on a terminal";
-    EXPECT_NE(text.find("\nCaptured "), std::string::npos) << "the end on a line of its own";
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    const std::regex count_line(R"(\nFrames: \d+ after [0-9.]+ s\n)");
+    const auto lines = std::distance(std::sregex_iterator(text.begin(), text.end(), count_line), std::sregex_iterator());
+    EXPECT_GE(lines, 1) << text;
+    EXPECT_LE(lines, 3) << text;
 }
 
 TEST(ListenSocketCan, ASocketRecordsTheBusAndTheRateIsSetOnlyOnce)
