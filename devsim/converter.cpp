@@ -22,31 +22,9 @@ std::string frame_report(const CanFrame& frame)
     return "PR=" + hex_upper(frame.id, 8) + kReportSeparator + data_digits(frame.data) + "\r\n";
 }
 
-Converter::Converter(Counters& counters, BusSink bus) : counters_(counters), bus_(std::move(bus)) {}
-
-void Converter::receive(std::string_view bytes)
+Converter::Converter(Counters& counters, BusSink bus)
+    : SerialAdapter(kMaxLine), counters_(counters), bus_(std::move(bus))
 {
-    for (char c : bytes) {
-        // CR, LF or both end a line: a port left in cooked mode may turn
-        // one into the other, and empty lines mean nothing.
-        if (c == '\r' || c == '\n') {
-            if (overlong_) {
-                ignore("a line longer than " + std::to_string(kMaxLine) + " characters");
-                overlong_ = false;
-            } else if (!line_.empty()) {
-                take_line(line_);
-            }
-            line_.clear();
-            continue;
-        }
-        if (overlong_) continue;
-        if (line_.size() >= kMaxLine) {
-            overlong_ = true;
-            line_.clear();
-            continue;
-        }
-        line_ += c;
-    }
 }
 
 void Converter::take_line(std::string_view line)
@@ -57,7 +35,7 @@ void Converter::take_line(std::string_view line)
     }
     if (take_command(line)) {
         ++counters_.setup_lines;
-        if (info_messages_) info_text_ += "OK\r\n";
+        if (info_messages_) out_ += "OK\r\n";
     } else {
         ignore(printable_excerpt(line));
     }
@@ -116,16 +94,13 @@ bool Converter::take_frame(std::string_view digits)
     return true;
 }
 
-std::string Converter::take_info_text()
+bool Converter::listening_at(std::uint32_t bit_rate) const
 {
-    std::string out;
-    out.swap(info_text_);
-    return out;
+    return rxtx_enabled_ && bit_rate == bit_rate_;
 }
 
-std::optional<std::string> Converter::report(const CanFrame& frame, std::uint32_t bit_rate) const
+std::string Converter::report_text(const CanFrame& frame) const
 {
-    if (!rxtx_enabled_ || bit_rate != bit_rate_) return std::nullopt;
     return frame_report(frame);
 }
 

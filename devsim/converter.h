@@ -23,17 +23,6 @@ public:
 
     Converter(Counters& counters, BusSink bus);
 
-    // Bytes from the serial line, in any split.
-    void receive(std::string_view bytes) override;
-
-    // Text the converter writes of its own accord (acknowledgements while
-    // info messages are on); taken once.
-    std::string take_info_text() override;
-
-    // The report for a frame heard on the bus at bit_rate; nothing when the
-    // converter is not listening at that rate.
-    std::optional<std::string> report(const CanFrame& frame, std::uint32_t bit_rate) const override;
-
     std::uint32_t bit_rate() const { return bit_rate_; }
     bool rxtx_enabled() const { return rxtx_enabled_; }
     bool info_messages() const { return info_messages_; }
@@ -42,16 +31,17 @@ public:
     const std::string& map11() const { return map11_; }
 
 private:
-    void take_line(std::string_view line);
+    void take_line(std::string_view line) override;
+    void drop_overlong(const std::string& what) override { ignore(what); }
+    // Reports come while RXTX is on, for frames at the converter's bit rate.
+    bool listening_at(std::uint32_t bit_rate) const override;
+    std::string report_text(const CanFrame& frame) const override;
     bool take_command(std::string_view line);
     bool take_frame(std::string_view digits);
     void ignore(const std::string& what);
 
     Counters& counters_;
     BusSink bus_;
-    std::string line_;
-    bool overlong_ = false;
-    std::string info_text_;
     std::uint32_t bit_rate_ = 0; // none until a BAUDRATE_CAN line
     bool rxtx_enabled_ = false;
     bool info_messages_ = true;

@@ -2,6 +2,8 @@
 // faults applied.
 #include "devsim/simulator.h"
 
+#include "common/hex_digits.h"
+
 #include <algorithm>
 
 namespace devsim {
@@ -35,12 +37,14 @@ void Simulator::queue_answer(std::vector<CanFrame> frames, int code, bool progra
             CanFrame& spoiled = frames[(answers_ / frames.size()) % frames.size()];
             std::string text = unpack_text(spoiled.data);
             const std::size_t at = answers_ % text.size();
-            const char c = text[at];
-            const int digit = c >= 'A' ? c - 'A' + 10 : c - '0';
-            text[at] = hex_upper(static_cast<std::uint32_t>((digit + 1 + answers_ % 15) % 16), 1)[0];
-            spoiled.data = pack_text(text);
-            ++counters_.answers_corrupted;
-            trace("  (answer silently changed: " + text + ")");
+            // A read answer is all hex digits; anything else is left as it is.
+            const int digit = hex_digit_value(text[at]);
+            if (digit >= 0) {
+                text[at] = hex_upper(static_cast<std::uint32_t>((digit + 1 + answers_ % 15) % 16), 1)[0];
+                spoiled.data = pack_text(text);
+                ++counters_.answers_corrupted;
+                trace("  (answer silently changed: " + text + ")");
+            }
         }
     } else if (nth(f.corrupt_every, f.corrupt_answers, answers_)) {
         // A character that is neither a hex digit nor part of "O.K.": the

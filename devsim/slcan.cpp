@@ -17,34 +17,15 @@ std::string slcan_report(const CanFrame& frame)
 }
 
 Slcan::Slcan(Counters& counters, BusSink bus, SlcanOptions options)
-    : counters_(counters), bus_(std::move(bus)), options_(options)
+    : SerialAdapter(kMaxLine), counters_(counters), bus_(std::move(bus)), options_(options)
 {
 }
 
-void Slcan::receive(std::string_view bytes)
+void Slcan::drop_overlong(const std::string& what)
 {
-    for (char c : bytes) {
-        // A line ends with CR; LF is taken as its end too and an empty line means nothing.
-        if (c == '\r' || c == '\n') {
-            if (overlong_) {
-                ++counters_.ignored_lines;
-                if (trace_) trace_("slcan: ignored a line longer than " + std::to_string(kMaxLine) + " characters");
-                answer(false);
-                overlong_ = false;
-            } else if (!line_.empty()) {
-                take_line(line_);
-            }
-            line_.clear();
-            continue;
-        }
-        if (overlong_) continue;
-        if (line_.size() >= kMaxLine) {
-            overlong_ = true;
-            line_.clear();
-            continue;
-        }
-        line_ += c;
-    }
+    ++counters_.ignored_lines;
+    if (trace_) trace_("slcan: ignored " + what);
+    answer(false);
 }
 
 void Slcan::answer(bool taken)
@@ -126,16 +107,13 @@ bool Slcan::take_frame(std::string_view line)
     return true;
 }
 
-std::string Slcan::take_info_text()
+bool Slcan::listening_at(std::uint32_t bit_rate) const
 {
-    std::string out;
-    out.swap(out_);
-    return out;
+    return open_ && bit_rate == bit_rate_;
 }
 
-std::optional<std::string> Slcan::report(const CanFrame& frame, std::uint32_t bit_rate) const
+std::string Slcan::report_text(const CanFrame& frame) const
 {
-    if (!open_ || bit_rate != bit_rate_) return std::nullopt;
     return slcan_report(frame);
 }
 

@@ -30,16 +30,16 @@ public:
 
     Slcan(Counters& counters, BusSink bus, SlcanOptions options = {});
 
-    void receive(std::string_view bytes) override;
-    std::string take_info_text() override;
-    std::optional<std::string> report(const CanFrame& frame, std::uint32_t bit_rate) const override;
-
     bool is_open() const { return open_; }
     bool listen_only() const { return listen_only_; }
     std::uint32_t bit_rate() const { return bit_rate_; }
 
 private:
-    void take_line(std::string_view line);
+    void take_line(std::string_view line) override;
+    void drop_overlong(const std::string& what) override;
+    // Frames heard come while the channel is open, at its bit rate.
+    bool listening_at(std::uint32_t bit_rate) const override;
+    std::string report_text(const CanFrame& frame) const override;
     bool take_command(std::string_view line);
     bool take_frame(std::string_view line);
     void answer(bool taken);
@@ -47,9 +47,6 @@ private:
     Counters& counters_;
     BusSink bus_;
     SlcanOptions options_;
-    std::string line_;
-    bool overlong_ = false;
-    std::string out_;
     bool open_ = false;
     bool listen_only_ = false;
     std::uint32_t bit_rate_ = 0;
