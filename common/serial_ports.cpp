@@ -143,6 +143,22 @@ std::vector<std::string> EnumPorts()
     return names;
 }
 
+std::vector<std::string> can_adapter_ports(const fs::path& dev, const fs::path& net)
+{
+    std::vector<std::string> ports;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dev, ec))
+        if (has_prefix(entry.path().filename().string(), "ttyACM")) ports.push_back("slcan:" + entry.path().string());
+    for (const auto& entry : fs::directory_iterator(net, ec)) {
+        std::ifstream type(entry.path() / "type");
+        int value = 0;
+        // ARPHRD_CAN
+        if (type >> value && value == 280) ports.push_back("socketcan:" + entry.path().filename().string());
+    }
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
 std::string port_permission_advice(const std::string& port)
 {
     return "This user may not open " + port + ".\n"

@@ -39,6 +39,13 @@ std::vector<std::string> EnumPorts();
 std::vector<std::string> enum_ports_in(const std::filesystem::path& sys_class_tty,
                                        const std::function<bool(const std::string&)>& uart_present);
 
+// The CAN adapters a window may offer beside the serial ports, each as the
+// update tool's PORT item names it: "slcan:/dev/ttyACM0" for every ttyACM*
+// in dev (a possible SLCAN adapter), "socketcan:can0" for every network
+// interface in net whose type is 280 (a CAN interface); sorted by name.
+std::vector<std::string> can_adapter_ports(const std::filesystem::path& dev = "/dev",
+                                           const std::filesystem::path& net = "/sys/class/net");
+
 // How to fix a port that refused this user ("Permission denied"), in a few
 // lines for a message box.
 std::string port_permission_advice(const std::string& port);

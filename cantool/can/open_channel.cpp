@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include "cantool/can/slcan_channel.h"
 #include "cantool/link/converter_link.h"
+#include "common/serial_ports.h"
 
 PortChoice read_port(const std::string& port)
 {
@@ -56,18 +56,10 @@ std::vector<PortCandidate> candidate_ports(const std::filesystem::path& dev, con
 {
     std::vector<PortCandidate> ports;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dev, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("ttyUSB")) ports.push_back({entry.path().string(), AdapterKind::Converter});
-        if (name.starts_with("ttyACM")) ports.push_back({"slcan:" + entry.path().string(), AdapterKind::Slcan});
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(net, ec)) {
-        std::ifstream type(entry.path() / "type");
-        int value = 0;
-        // ARPHRD_CAN
-        if (type >> value && value == 280)
-            ports.push_back({"socketcan:" + entry.path().filename().string(), AdapterKind::SocketCan});
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(dev, ec))
+        if (entry.path().filename().string().starts_with("ttyUSB"))
+            ports.push_back({entry.path().string(), AdapterKind::Converter});
+    for (const std::string& port : can_adapter_ports(dev, net)) ports.push_back({port, read_port(port).kind});
     std::sort(ports.begin(), ports.end(), [](const PortCandidate& a, const PortCandidate& b) { return a.port < b.port; });
     return ports;
 }

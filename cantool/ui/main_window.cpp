@@ -6,6 +6,7 @@
 #include "cantool/boot/worker/tusb_can.h"
 #include "cantool/boot/worker/worker_wait.h"
 #include "cantool/boot/command/exit_codes.h"
+#include "cantool/can/open_channel.h"
 #include "cantool/link/bit_rates.h"
 #include "cantool/ui/tool_messages.h"
 #include "cantool/ui/worker_signals.h"
@@ -290,20 +291,31 @@ void TFMain::update_port_list()
         CB_COMPort_List->setItemData(CB_COMPort_List->count() - 1, QString::fromStdString(port.open_name()),
                                      Qt::ToolTipRole);
     }
+    // The CAN adapters after them, named as the PORT item takes them.
+    const std::vector<std::string> adapters = setup_.adapter_ports ? setup_.adapter_ports() : std::vector<std::string>{};
+    for (const std::string& port : adapters) {
+        const QString name = QString::fromStdString(port);
+        CB_COMPort_List->addItem(name, name);
+        CB_COMPort_List->setItemData(CB_COMPort_List->count() - 1, name, Qt::ToolTipRole);
+    }
     CB_COMPort_List->setCurrentIndex(CB_COMPort_List->count() > 0 ? 0 : -1);
 
     // The port used last: found again by its stable name or its system name;
-    // a typed path (a udev link, the simulator's pty) comes back while it exists.
+    // a typed path (a udev link, the simulator's pty, also behind "slcan:")
+    // comes back while it exists.
     const QString last = settings_->value(QStringLiteral("port")).toString();
     if (last.isEmpty()) return;
     for (int i = 0; i < CB_COMPort_List->count(); ++i) {
         const QString open = CB_COMPort_List->itemData(i).toString();
-        if (open == last || QString::fromStdString(ports[static_cast<std::size_t>(i)].name) == last) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (open == last || (at < ports.size() && QString::fromStdString(ports[at].name) == last)) {
             CB_COMPort_List->setCurrentIndex(i);
             return;
         }
     }
-    if (QFileInfo::exists(last)) {
+    const PortChoice typed = read_port(last.toStdString());
+    if (typed.error.empty() && typed.kind != AdapterKind::SocketCan &&
+        QFileInfo::exists(QString::fromStdString(typed.device))) {
         CB_COMPort_List->addItem(last, last);
         CB_COMPort_List->setCurrentIndex(CB_COMPort_List->count() - 1);
     }

@@ -42,6 +42,9 @@ struct TFMainSetup {
     std::filesystem::path workspace;
     ToolTexts texts;                                      // in the chosen language
     std::function<std::vector<SerialPortInfo>()> port_list; // list_serial_ports
+    // The SLCAN adapters and SocketCAN interfaces offered after the serial
+    // ports, each as the PORT item names it ("slcan:/dev/ttyACM0", "socketcan:can0").
+    std::function<std::vector<std::string>()> adapter_ports = [] { return can_adapter_ports(); };
     Timing timing;
     // Where the last port and firmware image are kept; empty: the desktop's usual place.
     QString settings_file;

@@ -124,7 +124,7 @@ void TFMain::Btn_ConnectClick()
             LStatusCOMPort->setToolTip(QString::fromStdString(worker_->open_error()));
             // The two refusals a user can act on get words; any other failure shows in the hint.
             if (worker_->open_error_code() == EACCES)
-                messages_.error(this, permission_advice(t_, QString::fromStdString(device_path(port))));
+                messages_.error(this, permission_advice(t_, port_device(port)));
             else if (worker_->open_error_code() == EBUSY)
                 messages_.error(this, t_(UpdTxt::UpdPortInUse, QString::fromStdString(worker_->open_error())));
         });

@@ -25,11 +25,6 @@ constexpr int kOkColour = static_cast<int>(StatusColour::Lime);
 constexpr int kFailColour = static_cast<int>(StatusColour::Red);
 constexpr int kSkipColour = static_cast<int>(StatusColour::Grey);
 
-QString shown_port_path(const std::string& port)
-{
-    return QString::fromStdString(!port.empty() && port.front() == '/' ? port : "/dev/" + port);
-}
-
 // The largest image the section takes, by the engine's own rule.
 std::size_t largest_image(int section)
 {
@@ -107,7 +102,7 @@ void TFMain::Download_Auto()
             if (auto_result_.port_failed && !closing_) {
                 // The same words as Connect by hand, and the same advice.
                 if (open_error_code_ == EACCES)
-                    messages_.error(this, permission_advice(t_, shown_port_path(cl_.Com_Port)));
+                    messages_.error(this, permission_advice(t_, port_device(cl_.Com_Port)));
                 else
                     messages_.error(this, QString::fromStdString(auto_result_.error));
             }

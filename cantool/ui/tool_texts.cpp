@@ -2,7 +2,9 @@
 
 #include "cantool/boot/worker/requests.h"
 #include "cantool/boot/command/status_lines.h"
+#include "cantool/can/open_channel.h"
 #include "cantool/link/bit_rates.h"
+#include "cantool/link/serial_port.h"
 #include "common/bytes.h"
 #include "common/lang_file.h"
 #include "common/path_ci.h"
@@ -125,6 +127,11 @@ fs::path user_data_folder()
     const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (generic.isEmpty()) return {};
     return fs::path(generic.toStdString()) / "Orchestor";
+}
+
+QString port_device(const std::string& port)
+{
+    return QString::fromStdString(device_path(read_port(port).device));
 }
 
 QString permission_advice(const ToolTexts& t, const QString& port)

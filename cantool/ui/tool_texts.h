@@ -75,5 +75,9 @@ std::filesystem::path tool_workspace(const std::string& workspace_option, const 
 // The user's data folder the configurator's workspace would be in.
 std::filesystem::path user_data_folder();
 
+// The device a PORT item opens, for messages: "/dev/ttyACM0" for
+// "slcan:/dev/ttyACM0", "/dev/ttyUSB0" for "ttyUSB0".
+QString port_device(const std::string& port);
+
 // The permission advice for a port this user may not open, in the tool's language.
 QString permission_advice(const ToolTexts& t, const QString& port);

@@ -10,7 +10,7 @@
 
 // What the user picked in the CAN update window.
 struct BootCanChoice {
-    std::string port;         // system name (ttyUSB0, COM3) or an absolute path
+    std::string port;         // system name (ttyUSB0, COM3), an absolute path, "slcan:/dev/ttyACM0" or "socketcan:can0"
     int baud_index = 0;       // 0 = search
     bool firmware = true;
     bool read_firmware = true;

@@ -107,6 +107,7 @@ TFMainSetup tool_setup(const TempDir& dir, const fs::path& language_file)
     TFMainSetup setup;
     setup.program_folder = dir.path();
     setup.port_list = [] { return std::vector<SerialPortInfo>{{"ttyUSB0", "", "USB-CAN converter", true}}; };
+    setup.adapter_ports = [] { return std::vector<std::string>{"slcan:/dev/ttyACM0", "socketcan:can0"}; };
     setup.timing = Timing::fast();
     setup.settings_file = QString::fromStdString((dir / "settings.ini").string());
     setup.texts.load(language_file);
@@ -141,7 +142,15 @@ bool shoot_update_tool(const fs::path& out, const fs::path& language_file)
         clock.start();
         while (window.operation_running() && clock.elapsed() < 60000) settle(50);
     };
-    window.findChild<QComboBox*>(QStringLiteral("CB_COMPort_List"))->setEditText(QString::fromStdString(devsim.link().string()));
+    // The port list open: the converter's serial port, then the CAN adapters.
+    auto* ports = window.findChild<QComboBox*>(QStringLiteral("CB_COMPort_List"));
+    window.raise();
+    window.activateWindow();
+    settle(400);
+    ports->showPopup();
+    const bool listed = grab(&window, out / "CAN_40918_Update_ports.png");
+    ports->hidePopup();
+    ports->setEditText(QString::fromStdString(devsim.link().string()));
     run("Btn_Connect");
     run("BtnSearchDevice");
     run("LbButton2"); // Read Project: the summary line
@@ -155,7 +164,7 @@ bool shoot_update_tool(const fs::path& out, const fs::path& language_file)
     const bool again = grab(&window, out / "CAN_40918_Update_found_in_bootloader.png");
     window.hide();
     settle(100);
-    return found && again;
+    return listed && found && again;
 }
 
 // One automatic run of the tool against devsim, pictured at the moment
@@ -228,7 +237,10 @@ int main(int argc, char** argv)
         RecordingDialogs dialogs;
         NoVersionChecker no_check;
         ConfiguratorProgram program(state, dir.path(), dialogs, no_check, MakerSite{},
-                                    [] { return std::vector<std::string>{"ttyUSB0", "ttyS0"}; },
+                                    [] {
+                                        return std::vector<std::string>{"ttyUSB0", "ttyS0", "slcan:/dev/ttyACM0",
+                                                                        "socketcan:can0"};
+                                    },
                                     [](const QString&, const QStringList&) { return true; });
         sample_project(state);
         state.Pgn_Database = load_pgn_database(pgn_database_path(ORCH_BIN_DIR)); // names in the data map
@@ -252,6 +264,12 @@ int main(int argc, char** argv)
             if (!saved) ++failures;
         };
         for (QWidget* window : windows) take(window, window->objectName().toStdString());
+        // The CAN update window's port list open: serial ports, then the CAN adapters.
+        if (w.FBootCAN) {
+            auto* com = w.FBootCAN->findChild<QComboBox*>(QStringLiteral("CB_Com"));
+            take(w.FBootCAN, "FBootCAN_ports", [com] { com->showPopup(); });
+            com->hidePopup();
+        }
 
         // The update tool in the same language: by hand after a search, and
         // every state of the automatic run.

@@ -33,7 +33,13 @@ ConfiguratorProgram::ConfiguratorProgram(AppState& state, const std::filesystem:
     windows.FParGen = new TFParGen(state, dialogs, main);
     windows.FReceive_NMEA2000_Frame = new TFReceive_NMEA2000_Frame(state, dialogs, main);
     windows.FTransmit_NMEA2000_Frame = new TFTransmit_NMEA2000_Frame(state, dialogs, main);
-    if (!ports) ports = [] { return EnumPorts(); };
+    if (!ports)
+        ports = [] {
+            // The serial ports, then the CAN adapters as the update tool names them.
+            std::vector<std::string> names = EnumPorts();
+            for (std::string& port : can_adapter_ports()) names.push_back(std::move(port));
+            return names;
+        };
     if (!start_tool)
         start_tool = [](const QString& program, const QStringList& args) {
             int code = -1;

@@ -152,10 +152,12 @@ void TFBootCAN::update_ComPort()
     // The port used last, listed or typed.
     const QString last = QSettings(settings_path(), QSettings::IniFormat).value(QStringLiteral("port")).toString();
     if (last.isEmpty()) return;
-    // A listed port while it is listed; a typed path while it exists.
+    // A listed port while it is listed; a typed path (also behind "slcan:") while it exists.
     const int listed = CB_Com->findText(last);
+    const QString slcan = QStringLiteral("slcan:");
+    const QString path = last.startsWith(slcan, Qt::CaseInsensitive) ? last.mid(slcan.size()) : last;
     if (listed >= 0) CB_Com->setCurrentIndex(listed);
-    else if (last.startsWith(QLatin1Char('/')) && QFileInfo::exists(last)) CB_Com->setEditText(last);
+    else if (path.startsWith(QLatin1Char('/')) && QFileInfo::exists(path)) CB_Com->setEditText(last);
     CB_Com->setToolTip(CB_Com->currentText());
 }
 

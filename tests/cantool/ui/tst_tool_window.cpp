@@ -49,6 +49,7 @@ class TstToolWindow : public QObject {
         TFMainSetup setup;
         setup.program_folder = "/nonexistent-program-folder";
         setup.port_list = [ports] { return ports; };
+        setup.adapter_ports = [] { return std::vector<std::string>{}; };
         setup.timing = Timing::fast();
         setup.settings_file = QString::fromStdString((*home / "settings.ini").string());
         return setup;
@@ -142,6 +143,54 @@ private slots:
         child<QPushButton>(w, "Btn_Search_COMPort")->click();
         QCOMPARE(port_box(w)->count(), 2);
         QCOMPARE(port_box(w)->currentText(), QStringLiteral("ttyUSB1"));
+    }
+
+    // The CAN adapters follow the serial ports, each as the PORT item names
+    // it, in folders built like /dev and /sys/class/net; the port used last
+    // comes back while it is listed, or while the device behind "slcan:" exists.
+    void can_adapters_follow_the_serial_ports_data()
+    {
+        QTest::addColumn<QString>("last");       // {dir} stands for the folders' place
+        QTest::addColumn<QString>("shown");      // what the list shows after a restart
+        QTest::addColumn<int>("count");
+        QTest::newRow("SLCAN listed") << "slcan:{dir}/dev/ttyACM0" << "slcan:{dir}/dev/ttyACM0" << 4;
+        QTest::newRow("SocketCAN listed") << "socketcan:can0" << "socketcan:can0" << 4;
+        QTest::newRow("SocketCAN gone") << "socketcan:can9" << "ttyACM0 \u2013 CANable" << 4;
+        QTest::newRow("SLCAN typed, there") << "slcan:{dir}/link" << "slcan:{dir}/link" << 5;
+        QTest::newRow("SLCAN typed, gone") << "slcan:{dir}/gone" << "ttyACM0 \u2013 CANable" << 4;
+        QTest::newRow("unknown adapter") << "pcan:{dir}/link" << "ttyACM0 \u2013 CANable" << 4;
+    }
+
+    void can_adapters_follow_the_serial_ports()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, shown);
+        QFETCH(int, count);
+        const QString place = QString::fromStdString(home->path().string());
+        const auto placed = [&](QString text) { return text.replace(QStringLiteral("{dir}"), place); };
+        std::filesystem::create_directories(*home / "dev");
+        for (const char* name : {"ttyACM0", "ttyUSB0", "ttyS0"}) spit(*home / "dev" / name, "");
+        for (auto [name, type] : {std::pair{"can0", "280\n"}, std::pair{"eth0", "1\n"}}) {
+            std::filesystem::create_directories(*home / "net" / name);
+            spit(*home / "net" / name / "type", type);
+        }
+        spit(*home / "link", "");
+        TFMainSetup setup = setup_with({{"ttyACM0", "", "CANable", true}, {"ttyUSB0", "", "", true}});
+        setup.adapter_ports = [this] { return can_adapter_ports(*home / "dev", *home / "net"); };
+        QSettings(QString::fromStdString((*home / "settings.ini").string()), QSettings::IniFormat)
+            .setValue("port", placed(last));
+
+        TFMain w(read_command_line({}), messages, setup);
+        QComboBox* box = port_box(w);
+        QCOMPARE(box->count(), count);
+        const QStringList listed = {QStringLiteral("ttyACM0 \u2013 CANable"), QStringLiteral("ttyUSB0"),
+                                    placed(QStringLiteral("slcan:{dir}/dev/ttyACM0")), QStringLiteral("socketcan:can0")};
+        for (int i = 0; i < listed.size(); ++i) {
+            QCOMPARE(box->itemText(i), listed[i]);
+            // What is chosen is what the tool is given as PORT.
+            if (i >= 2) QCOMPARE(box->itemData(i).toString(), listed[i]);
+        }
+        QCOMPARE(box->currentText(), placed(shown));
     }
 
     void last_port_is_remembered()

@@ -1,4 +1,5 @@
 #include "common/pace_limit.h"
+#include "common/serial_ports.h"
 #include "configurator/shell/app_state.h"
 #include "configurator/shell/ui/captions.h"
 #include "configurator/update/ui/boot_can_window.h"
@@ -438,6 +439,71 @@ private slots:
         auto gone = make_window();
         gone->show();
         QCOMPARE(child<QComboBox>(gone.get(), "CB_Com")->currentText(), QStringLiteral("ttyACM0"));
+    }
+
+    // The CAN adapters follow the serial ports as the update tool names them
+    // (the folders built like /dev and /sys/class/net); the one chosen is the
+    // tool's PORT, and comes back while it is listed or its device exists.
+    void can_adapters_offered_passed_on_and_remembered_data()
+    {
+        QTest::addColumn<QString>("port"); // {dir} stands for the folders' place
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("removed"); // gone before the next showing, or empty
+        QTest::addColumn<bool>("comes_back");
+        QTest::newRow("SLCAN listed") << "slcan:{dir}/dev/ttyACM0" << false << "" << true;
+        QTest::newRow("SLCAN listed, unplugged") << "slcan:{dir}/dev/ttyACM0" << false << "dev/ttyACM0" << false;
+        QTest::newRow("SocketCAN listed") << "socketcan:can0" << false << "" << true;
+        QTest::newRow("SocketCAN gone") << "socketcan:can0" << false << "net/can0" << false;
+        QTest::newRow("SLCAN typed") << "slcan:{dir}/link" << true << "" << true;
+        QTest::newRow("SLCAN typed, gone") << "slcan:{dir}/link" << true << "link" << false;
+    }
+
+    void can_adapters_offered_passed_on_and_remembered()
+    {
+        QFETCH(QString, port);
+        QFETCH(bool, typed);
+        QFETCH(QString, removed);
+        QFETCH(bool, comes_back);
+        const std::filesystem::path place = *dir / "sys";
+        port.replace(QStringLiteral("{dir}"), QString::fromStdString(place.string()));
+        std::filesystem::create_directories(place / "dev");
+        spit(place / "dev" / "ttyACM0", "");
+        for (auto [name, type] : {std::pair{"can0", "280\n"}, std::pair{"eth0", "1\n"}}) {
+            std::filesystem::create_directories(place / "net" / name);
+            spit(place / "net" / name / "type", type);
+        }
+        spit(place / "link", "");
+        const auto lister = [&] {
+            std::vector<std::string> names = {"ttyACM0"};
+            for (std::string& p : can_adapter_ports(place / "dev", place / "net")) names.push_back(p);
+            return names;
+        };
+        ports = lister();
+        {
+            auto w = make_window();
+            w->show();
+            auto* com = child<QComboBox>(w.get(), "CB_Com");
+            QCOMPARE(com->count(), 3);
+            QCOMPARE(com->itemText(1), QStringLiteral("slcan:") + QString::fromStdString((place / "dev" / "ttyACM0").string()));
+            QCOMPARE(com->itemText(2), QStringLiteral("socketcan:can0"));
+            if (typed) {
+                com->setEditText(port);
+            } else {
+                QVERIFY(com->findText(port) >= 0);
+                com->setCurrentIndex(com->findText(port));
+            }
+            click(*w, "Btn_Next");
+            click(*w, "Btn_Update");
+            QCOMPARE(started.size(), std::size_t{1});
+            QCOMPARE(started.back().args.front(), port);
+        }
+        if (!removed.isEmpty()) std::filesystem::remove_all(place / removed.toStdString());
+        ports = lister();
+        auto again = make_window();
+        again->show();
+        const QString shown = child<QComboBox>(again.get(), "CB_Com")->currentText();
+        QCOMPARE(shown == port, comes_back);
+        if (!comes_back) QCOMPARE(shown, QStringLiteral("ttyACM0"));
     }
 
     void cancel_closes_with_cancel()

@@ -51,11 +51,13 @@ class TstAutoWindow : public QObject {
 
     RecordingToolMessages messages;
 
-    std::unique_ptr<TFMain> make_window(const std::vector<std::string>& args, const fs::path& program_folder = {})
+    std::unique_ptr<TFMain> make_window(const std::vector<std::string>& args, const fs::path& program_folder = {},
+                                        std::vector<std::string> adapters = {})
     {
         TFMainSetup setup;
         setup.program_folder = program_folder;
         setup.port_list = [] { return std::vector<SerialPortInfo>{}; };
+        setup.adapter_ports = [adapters] { return adapters; };
         setup.timing = Timing::fast();
         setup.settings_file = QString::fromStdString((settings_dir / "settings.ini").string());
         return std::make_unique<TFMain>(read_command_line(args), messages, setup);
@@ -104,6 +106,35 @@ class TstAutoWindow : public QObject {
 
 private slots:
     void init() { messages = RecordingToolMessages{}; }
+
+    // An SLCAN adapter picked from the port list: the window connects
+    // through it, finds the device and offers the same item next time.
+    void slcan_adapter_picked_from_the_list_is_used_and_remembered()
+    {
+        TempDir dir;
+        DevsimProcess sim(dir.path(), {"--adapter", "slcan"});
+        const QString port = QStringLiteral("slcan:") + QString::fromStdString(sim.link().string());
+        const std::vector<std::string> adapters = {port.toStdString(), "socketcan:can0"};
+        {
+            auto w = make_window({}, dir.path(), adapters);
+            w->show();
+            auto* box = child<QComboBox>(*w, "CB_COMPort_List");
+            QCOMPARE(box->count(), 2);
+            box->setCurrentIndex(0);
+            click_and_wait(*w, "Btn_Connect");
+            QCOMPARE(text_of(*w, "LStatusCOMPort"), QStringLiteral("COM Port Connected"));
+            child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
+            click_and_wait(*w, "BtnSearchDevice");
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !text_of(*w, "Label8").startsWith(QStringLiteral("Protection")) && !w->operation_running(), 30000);
+            QCOMPARE(text_of(*w, "Label7"), QStringLiteral("Device Found (@ 250 Kbit/s)"));
+            QVERIFY(messages.errors.isEmpty());
+        }
+        auto again = make_window({}, dir.path(), adapters);
+        QCOMPARE(child<QComboBox>(*again, "CB_COMPort_List")->currentText(), port);
+        again.reset();
+        QCOMPARE(sim.stop(), 0);
+    }
 
     void automatic_sequence_writes_and_verifies_both_images()
     {
