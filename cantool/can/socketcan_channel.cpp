@@ -145,6 +145,20 @@ std::string ip_link_advice(const std::string& interface, std::uint32_t bit_rate)
 }
 } // namespace
 
+std::optional<bool> interface_up(const std::string& interface, const std::filesystem::path& net)
+{
+    std::ifstream file(net / interface / "flags");
+    unsigned long flags = 0;
+    if (!(file >> std::hex >> flags)) return std::nullopt;
+    return (flags & IFF_UP) != 0;
+}
+
+std::string rate_refusal_words(const std::string& interface, std::uint32_t bit_rate, const std::filesystem::path& net)
+{
+    const std::string down = interface_up(interface, net) == false ? interface + " is down; " : "";
+    return down + ip_link_advice(interface, bit_rate);
+}
+
 BitRateSetter netlink_bit_rate(const std::string& interface)
 {
     return [interface](std::uint32_t bit_rate) -> std::string {
@@ -154,14 +168,14 @@ BitRateSetter netlink_bit_rate(const std::string& interface)
         if (can_get_bittiming(interface.c_str(), &bt) == 0 && bt.bitrate == bit_rate &&
             can_get_state(interface.c_str(), &state) == 0 && state == CAN_STATE_ERROR_ACTIVE)
             return {};
-        if (!has_net_admin()) return ip_link_advice(interface, bit_rate);
+        if (!has_net_admin()) return rate_refusal_words(interface, bit_rate);
         if (can_do_stop(interface.c_str()) != 0 || can_set_bitrate(interface.c_str(), bit_rate) != 0 ||
             can_do_start(interface.c_str()) != 0)
             return interface + ": the bit rate could not be set to " + std::to_string(bit_rate) + " bit/s (" +
                    std::strerror(errno) + ")";
         return {};
 #else
-        if (!has_net_admin()) return ip_link_advice(interface, bit_rate);
+        if (!has_net_admin()) return rate_refusal_words(interface, bit_rate);
         return interface + ": this program was built without libsocketcan, so it cannot set the bit rate to " +
                std::to_string(bit_rate) + " bit/s itself";
 #endif

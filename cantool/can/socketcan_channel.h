@@ -1,8 +1,10 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cantool/can/can_channel.h"
@@ -49,9 +51,20 @@ std::string socketcan_frame_text(const CanFrame& frame);
 
 // The bit rate through netlink (libsocketcan): the interface is stopped,
 // set and started again; nothing is done when it runs at that rate already.
-// Without CAP_NET_ADMIN the words name the capability and the `ip link`
-// commands that would set the rate.
+// Without CAP_NET_ADMIN the words are rate_refusal_words().
 BitRateSetter netlink_bit_rate(const std::string& interface);
+
+// Whether a network interface is up, by IFF_UP in its flags under net
+// (/sys/class/net/<interface>/flags, e.g. "0x1003"); nothing when they
+// cannot be read.
+std::optional<bool> interface_up(const std::string& interface,
+                                 const std::filesystem::path& net = "/sys/class/net");
+
+// Why this program may not set the interface's rate: that the interface is
+// down (when its flags say so), the missing capability (CAP_NET_ADMIN) and
+// the `ip link` commands that would set the rate and bring it up.
+std::string rate_refusal_words(const std::string& interface, std::uint32_t bit_rate,
+                               const std::filesystem::path& net = "/sys/class/net");
 
 // A CAN_RAW socket bound to the interface, with a receive filter for the
 // bootloader's answers (every frame of the bus with every_frame, for a

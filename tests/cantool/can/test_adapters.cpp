@@ -6,6 +6,7 @@
 #include "cantool/boot/worker/bootloader.h"
 #include "cantool/can/open_channel.h"
 #include "cantool/can/slcan_channel.h"
+#include "cantool/can/socketcan_channel.h"
 #include "common/bytes.h"
 #include "support/link/scripted_port.h"
 #include "support/temp_dir.h"
@@ -70,6 +71,40 @@ TEST(PortCandidates, TtyAcmAsSlcanTtyUsbAsTheConverterCanInterfacesAsSocketCan)
     };
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(candidate_ports(dir / "none", dir / "none").empty());
+}
+
+// A SocketCAN interface named by PORT, read from a folder built like
+// /sys/class/net: whether it is up (IFF_UP in its flags), and the words when
+// this program may not set its rate (no CAP_NET_ADMIN): a down interface
+// says so before the capability and the `ip link` commands.
+TEST(SocketCanInterface, DownIsToldBeforeTheCapabilityAndTheCommands)
+{
+    struct Case {
+        const char* flags; // nullptr: no flags file
+        std::optional<bool> up;
+    };
+    const Case cases[] = {
+        {"0x1003\n", true},  // up, running
+        {"0x1\n", true},
+        {"0x1002\n", false}, // IFF_UP clear: down
+        {"0x0\n", false},
+        {"garbage\n", std::nullopt},
+        {"", std::nullopt},
+        {nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directories(dir / "can0");
+        if (c.flags) std::ofstream(dir / "can0" / "flags") << c.flags;
+        const std::string what = c.flags ? c.flags : "(no flags file)";
+        EXPECT_EQ(interface_up("can0", dir.path()), c.up) << what;
+        const std::string words = rate_refusal_words("can0", 250000, dir.path());
+        EXPECT_EQ(words.starts_with("can0 is down; "), c.up == false) << what << words;
+        for (const char* part : {"CAP_NET_ADMIN", "sudo ip link set can0 down", "type can bitrate 250000",
+                                 "sudo ip link set can0 up"})
+            EXPECT_NE(words.find(part), std::string::npos) << what << ": " << part;
+    }
+    EXPECT_EQ(interface_up("can9", "/nonexistent-net"), std::nullopt);
 }
 
 // An SLCAN adapter on the far side of a scripted port: it takes the
