@@ -127,6 +127,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args)
                 o.limits_at = static_cast<std::uint32_t>(n);
             else
                 o.sim.device_faults.corrupt_byte = static_cast<std::uint32_t>(n);
+        } else if (a == "--mac") {
+            if (!value(v) || v.size() != 12 || !parse_unsigned(v, 16, 0xFFFFFFFFFFFFu, n))
+                return fail("--mac needs 12 hexadecimal digits");
+            o.sim.mac = n;
         } else if (a == "--baud-index") {
             if (!value(v) || !parse_unsigned(v, 10, 11, n) || n < 1)
                 return fail("--baud-index needs a bit-rate index from 1 to 11");
@@ -188,6 +192,8 @@ Device:
                       7=125000 8=250000 9=500000 10=800000 11=1000000
   --protection HEX    protection word at 0x78000, most significant byte
                       first (default 0)
+  --mac HEX12         the MAC address at 0x78004, 12 hexadecimal digits, first
+                      byte first (default: unwritten, FF FF FF FF FF FF)
   --no-device         the converter alone, nothing answers on the bus
   --boot-start-ms N   the bootloader hears nothing for N ms after the boot
                       request, as a restarting device (default 0)

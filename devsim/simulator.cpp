@@ -15,6 +15,10 @@ Simulator::Simulator(const SimulatorOptions& options)
     for (int i = 0; i < 4; ++i)
         memory_.write(kProtectionAddress + static_cast<std::uint32_t>(i),
                       static_cast<std::uint8_t>(options.protection >> (24 - 8 * i)));
+    if (options.mac)
+        for (int i = 0; i < 6; ++i)
+            memory_.write(kProtectionAddress + 4 + static_cast<std::uint32_t>(i),
+                          static_cast<std::uint8_t>(*options.mac >> (40 - 8 * i)));
     if (options.trace) adapter_->set_trace([this](const std::string& line) { trace(line); });
     if (options.device_present)
         device_ = std::make_unique<Device>(memory_, counters_, options.device_bit_rate, options.device_faults);

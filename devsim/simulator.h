@@ -42,6 +42,8 @@ struct SimulatorOptions {
     bool device_present = true;
     std::uint32_t device_bit_rate = 250000;
     std::uint32_t protection = 0;
+    // The MAC address at 0x78004 (6 bytes); unset: unwritten (FF).
+    std::optional<std::uint64_t> mac;
     // The bootloader hears nothing for this long after the boot request,
     // as a real device needs time to restart into it.
     std::chrono::milliseconds boot_start{0};

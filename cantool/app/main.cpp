@@ -1,3 +1,5 @@
+#include "cantool/batch/batch_run.h"
+#include "cantool/batch/job_process.h"
 #include "cantool/boot/command/command_line.h"
 #include "cantool/boot/command/exit_codes.h"
 #include "cantool/boot/command/headless_run.h"
@@ -46,6 +48,19 @@ int main(int argc, char* argv[])
         for (const auto& e : errors) std::cerr << e << '\n';
         std::cerr << "See --help.\n";
         return static_cast<int>(ToolExit::Usage);
+    }
+    // A batch: each job is this program again, without a window; Ctrl+C
+    // reaches every job (the terminal's group, and the batch passes it on).
+    if (!cl.options.batch.empty()) {
+        std::signal(SIGINT, on_stop_signal);
+        std::signal(SIGTERM, on_stop_signal);
+        BatchOptions batch;
+        batch.manifest = cl.options.batch;
+        batch.results = cl.options.results;
+        batch.common = batch_common_options(args);
+        batch.program = own_program_path(argv[0]);
+        batch.terminal = isatty(STDOUT_FILENO) == 1;
+        return run_batch(batch, std::cout, std::cerr, &signal_stop);
     }
     // Without a window no display is needed: no QApplication at all.
     if (cl.listens()) {

@@ -171,7 +171,10 @@ void read_option(const std::vector<std::string>& args, std::size_t& i, ToolOptio
     for (const auto& [name, field] : {std::pair{"--trace", &ToolOptions::trace_file},
                                       std::pair{"--read-config", &ToolOptions::read_config},
                                       std::pair{"--language", &ToolOptions::language},
-                                      std::pair{"--workspace", &ToolOptions::workspace}}) {
+                                      std::pair{"--workspace", &ToolOptions::workspace},
+                                      std::pair{"--jsonl", &ToolOptions::jsonl},
+                                      std::pair{"--batch", &ToolOptions::batch},
+                                      std::pair{"--results", &ToolOptions::results}}) {
         if (!option_value(args, i, name, value)) continue;
         if (!value || value->empty())
             o.errors.push_back(std::string(name) + (field == &ToolOptions::language ? " needs a language name"
@@ -250,6 +253,20 @@ ToolCommandLine read_command_line(const std::vector<std::string>& args)
     c.PRProj = upper(items[5]) == "PR" && c.PProj;
     c.Firm_File = items[6];
     c.Proj_File = items[7];
+    // A batch runs its jobs from its manifest; each job is a run without a window with its own events.
+    if (!c.options.batch.empty()) {
+        if (c.PCount > 0) c.options.errors.push_back("--batch takes its ports and images from the manifest: leave out PORT BAUD FW FR PW PR FIRMWARE CONFIGURATION");
+        for (const auto& [given, name] : {std::pair{!c.options.jsonl.empty(), "--jsonl"},
+                                          std::pair{!c.options.read_config.empty(), "--read-config"},
+                                          std::pair{!c.options.trace_file.empty(), "--trace (give it to each job in the manifest's options)"},
+                                          std::pair{c.options.no_window, "--no-window"},
+                                          std::pair{c.listens(), "--listen"}})
+            if (given) c.options.errors.push_back(std::string(name) + " cannot be given with --batch");
+        if (!c.listens()) check_listen(c); // --bitrate, --seconds, --out without --listen
+        return c;
+    }
+    if (!c.options.results.empty()) c.options.errors.push_back("--results needs --batch");
+    if (!c.options.jsonl.empty() && !c.options.no_window) c.options.errors.push_back("--jsonl needs --no-window");
     // The adapter the port names decides which rates can be set.
     const AdapterRates& rates = port_rates(c.Com_Port);
     if (c.options.try_first && !holds_index(rates.settable, *c.options.try_first)) {
@@ -272,6 +289,7 @@ std::string command_line_help()
     s << "Usage: CAN_40918_Update [PORT BAUD FW FR PW PR FIRMWARE CONFIGURATION] [options]\n"
          "       CAN_40918_Update --no-window PORT BAUD --read-config OUT.bin [options]\n"
          "       CAN_40918_Update --listen PORT --bitrate BITRATE --seconds S --out FILE\n"
+         "       CAN_40918_Update --batch MANIFEST.json [--results FILE.json] [options]\n"
          "\n"
          "Without items the window opens for work by hand. With items:\n"
          "  PORT           the converter's serial port: a system name (ttyUSB0) or an absolute path;\n"
@@ -316,6 +334,15 @@ std::string command_line_help()
          "                          converter); written as it comes, flushed every 0.2 s, so a crash\n"
          "                          leaves the frames up to the last flush, whole lines only. The\n"
          "                          count of frames is shown while it runs and at the end\n"
+         "  --jsonl FILE|-          with --no-window: every event of the run as one JSON object a line\n"
+         "                          (start, found, protection, step, progress, retries, result,\n"
+         "                          difference, message, end) appended to FILE, or on standard output\n"
+         "                          for -, the status lines then going to standard error\n"
+         "  --batch MANIFEST.json   update many devices at once: the manifest's jobs, one worker per\n"
+         "                          port in parallel, the jobs of one port one after another; one\n"
+         "                          line per port while they run, a table at the end. The other\n"
+         "                          options given go to every job. A bad manifest starts nothing\n"
+         "  --results FILE.json     with --batch: one record per job in FILE.json and FILE.csv\n"
          "  --language NAME         the windows' language: LANGUAGE/NAME.lng of the workspace or of the\n"
          "                          program's folder (default: the language saved in the workspace)\n"
          "  --workspace DIR         the configurator's workspace: its MASTER/ holds the firmware image\n"
@@ -327,7 +354,7 @@ std::string command_line_help()
     s << "  --help                  this text\n"
          "  --version               the program's name and version\n"
          "\n"
-         "Exit status with --no-window:\n";
+         "Exit status with --no-window (and --batch):\n";
     for (const auto& e : exit_code_table())
         s << "  " << e.code << "  " << e.meaning << "\n";
     s << "\n"

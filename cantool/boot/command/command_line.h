@@ -33,6 +33,9 @@ struct ToolOptions {
     std::optional<std::uint32_t> bitrate;                 // --bitrate BITRATE (bit/s), with --listen
     std::optional<std::chrono::milliseconds> seconds;     // --seconds S, with --listen
     std::string out_file;                                 // --out FILE, with --listen
+    std::string jsonl;                                    // --jsonl FILE|-: the run's events, one JSON object a line
+    std::string batch;                                    // --batch MANIFEST.json: many devices at once
+    std::string results;                                  // --results FILE.json: with --batch, one record a job
     std::vector<std::string> errors;                      // unknown options, bad values
 };
 

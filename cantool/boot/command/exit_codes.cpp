@@ -20,7 +20,8 @@ const std::vector<ExitCodeText>& exit_code_table()
         {n(ToolExit::Port_Error), "serial port error (also: port in use)"},
         {n(ToolExit::Image_Refused), "image empty or too large for its area (nothing was sent)"},
         {n(ToolExit::Config_Checksum_Bad), "configuration read, but its checksum does not hold (--read-config)"},
-        {n(ToolExit::Usage), "bad command line"},
+        {n(ToolExit::Batch_Failed), "--batch: at least one job did not end OK or did not run (see its results)"},
+        {n(ToolExit::Usage), "bad command line (--batch: a bad manifest; no job was started)"},
     };
     return table;
 }

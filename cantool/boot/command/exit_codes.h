@@ -17,6 +17,9 @@ enum class ToolExit : int {
     // Yes to the question when closing during the run). A run without a
     // window that is stopped (SIGINT, SIGTERM) ends with Write_Error.
     Stopped_In_Window = 10,
+    // --batch only: at least one job of the manifest did not end OK (or did
+    // not run); the results say which and why.
+    Batch_Failed = 11,
     Usage = 64,
 };
 

@@ -164,6 +164,7 @@ int Sequence::image(const fs::path& file, std::uint8_t section, bool read_back, 
     }
     if (s.difference) {
         r_.mismatch = mismatch_text(*s.difference);
+        if (hooks_.difference) hooks_.difference(section, *s.difference);
         notice((section == 0 ? "Firmware read-back differs: " : "Configuration read-back differs: ") + r_.mismatch);
         return status::Error_After_Read;
     }
@@ -220,6 +221,7 @@ AutoResult Sequence::run()
     const DeviceStartRequest start{rq_.Com_Port, rq_.CAN_Baud, rq_.try_first, rq_.rate_memory, rq_.protection_key};
     const DeviceStart s = start_device(*worker_, start, pause_, hooks_.found);
     r_.search_index = s.search_index;
+    if (hooks_.protection && s.protection.reads > 0) hooks_.protection(s.protection);
     switch (s.outcome) {
     case DeviceStart::Outcome::Ready: break;
     case DeviceStart::Outcome::PortFailed: port_failure(s.error); return r_;

@@ -10,6 +10,7 @@
 #include "cantool/boot/command/command_line.h"
 #include "cantool/boot/procedures/device_start.h" // protection_accepted
 #include "cantool/boot/command/exit_codes.h"
+#include "cantool/boot/procedures/image_step.h" // Mismatch
 #include "cantool/boot/worker/worker_wait.h"
 #include "cantool/link/timing.h"
 
@@ -50,6 +51,11 @@ struct AutoHooks {
     // The device was found: the search's index (Found_In_Bootloader when it
     // was in its bootloader already); search_words() says it.
     std::function<void(int search_index)> found;
+    // The protection word was read (once the device was found): the word,
+    // how many reads, and the MAC address the same reads brought.
+    std::function<void(const ProtectionRead& read)> protection;
+    // A read-back differs from its image (section 0 firmware, 1 configuration): where first.
+    std::function<void(int section, const Mismatch& first)> difference;
     // The worker was created (before it starts: set its observer and trace
     // here); the caller may keep it for later.
     std::function<void(TUSB_CAN& worker)> connected;

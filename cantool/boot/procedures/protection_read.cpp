@@ -3,12 +3,14 @@
 #include "cantool/boot/protocol/device_map.h"
 #include "cantool/boot/worker/tusb_can.h"
 
+#include <algorithm>
 #include <optional>
 
 ProtectionRead read_protection_word(TUSB_CAN& w, const PauseFn& pause, int reads)
 {
     ProtectionRead r;
     std::optional<std::uint32_t> before;
+    std::array<std::uint8_t, 6> mac_before{};
     for (r.reads = 1; r.reads <= reads; ++r.reads) {
         if (w.read_protection() != 1) {
             r.outcome = ProtectionRead::Outcome::LineFailed;
@@ -30,11 +32,16 @@ ProtectionRead read_protection_word(TUSB_CAN& w, const PauseFn& pause, int reads
             return r;
         }
         r.word = protection_word_of(a.result.bytes);
+        std::array<std::uint8_t, 6> mac{};
+        std::copy_n(a.result.bytes.begin() + 4, mac.size(), mac.begin());
         if (before && *before == r.word) {
             r.outcome = ProtectionRead::Outcome::Read;
+            // The MAC address only when both reads brought the same.
+            if (mac == mac_before) r.mac = mac;
             return r;
         }
         before = r.word;
+        mac_before = mac;
     }
     r.reads = reads;
     r.outcome = ProtectionRead::Outcome::Unsteady;

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cantool/boot/worker/worker_wait.h"
@@ -19,6 +21,10 @@ struct ProtectionRead {
     };
     Outcome outcome = Outcome::NoAnswer;
     std::uint32_t word = 0xFFFFFFFF;
+    // The MAC address at 0x78004, which the same 16-byte read brings with
+    // the word: only when the two reads that agreed on the word brought the
+    // same MAC address too.
+    std::optional<std::array<std::uint8_t, 6>> mac;
     int reads = 0;
     std::string error; // LineFailed: why
 };
