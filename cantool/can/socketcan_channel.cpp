@@ -113,6 +113,7 @@ std::size_t SocketCanChannel::take(std::vector<CanFrame>& out)
 
 bool SocketCanChannel::wait_readable(std::chrono::microseconds limit)
 {
+    precise_wake_ups();
     pollfd p{fd_, POLLIN, 0};
     timespec t{static_cast<time_t>(limit.count() / 1000000), static_cast<long>(limit.count() % 1000000) * 1000};
     const int r = ::ppoll(&p, 1, &t, nullptr);

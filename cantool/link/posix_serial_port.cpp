@@ -2,6 +2,7 @@
 // the update tool's serial line lives in this file.
 #include "cantool/link/serial_port.h"
 
+#include "cantool/link/link_clock.h"
 #include "cantool/link/port_lock.h"
 
 #include <cerrno>
@@ -113,6 +114,7 @@ public:
     bool wait_readable(std::chrono::microseconds limit) override
     {
         require_open();
+        precise_wake_ups();
         timespec ts{static_cast<time_t>(limit.count() / 1000000), static_cast<long>(limit.count() % 1000000) * 1000};
         pollfd p{fd_, POLLIN, 0};
         const int r = ::ppoll(&p, 1, &ts, nullptr);
