@@ -49,11 +49,25 @@ void CanChannel::send_alone(const CanFrame& frame)
     send(frame);
 }
 
-void CanChannel::await_quiet(LinkClock::time_point until, std::chrono::microseconds quiet)
+std::optional<LinkClock::time_point> CanChannel::watch(LinkClock::time_point until)
+{
+    using namespace std::chrono;
+    std::optional<LinkClock::time_point> last_input;
+    for (;;) {
+        check_cancel();
+        if (discard() > 0) last_input = clock_.now();
+        const auto now = clock_.now();
+        if (now >= until) return last_input;
+        wait_readable(ceil<microseconds>(until - now));
+    }
+}
+
+void CanChannel::await_quiet(LinkClock::time_point until, std::chrono::microseconds quiet,
+                             std::optional<LinkClock::time_point> last_input)
 {
     using namespace std::chrono;
     const auto give_up = until + quiet + std::max(1, timing_.silence_quiet_polls) * timing_.poll_pause;
-    auto due = until;
+    auto due = last_input ? std::max(until, *last_input + quiet) : until;
     for (;;) {
         check_cancel();
         if (discard() > 0) due = std::max(due, clock_.now() + quiet);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,11 +79,16 @@ public:
     std::size_t discard();
     // discard(), then the frame.
     void send_alone(const CanFrame& frame);
+    // Drops input (as discard) until `until`; returns when input was last
+    // dropped (nothing when none came).
+    std::optional<LinkClock::time_point> watch(LinkClock::time_point until);
     // Drops input (as discard) until `until` has come and the input has been
-    // quiet for `quiet` since the last drop; gives up waiting for quiet
+    // quiet for `quiet` since the last drop (here or the one at
+    // `last_input`, from a watch() before); gives up waiting for quiet
     // silence_quiet_polls poll pauses after `until`, so that a bus that never
     // pauses cannot hold the channel.
-    void await_quiet(LinkClock::time_point until, std::chrono::microseconds quiet);
+    void await_quiet(LinkClock::time_point until, std::chrono::microseconds quiet,
+                     std::optional<LinkClock::time_point> last_input = std::nullopt);
 
     // Collects frames and ends the moment complete(frames) holds. Where it
     // never does: quiet_polls poll pauses without input after some input

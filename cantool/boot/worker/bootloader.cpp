@@ -33,27 +33,46 @@ void Bootloader::Send_CAN_Frames(std::size_t Num_Byte, std::chrono::microseconds
     // frames closer than three quarters of the gap: a device that needs the
     // gap must not get a pair that it cannot take.
     auto last_write = due;
+    auto next_due = [&] { due = std::max(due + gap, last_write + gap * 3 / 4); };
     auto wait_turn = [&] {
         if (!scheduled) {
             link_.pause(gap);
             return;
         }
-        due = std::max(due + gap, last_write + gap * 3 / 4);
+        next_due();
         const auto now = link_.clock().now();
         if (due > now) link_.pause(std::chrono::duration_cast<microseconds>(due - now));
     };
-    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
-        last_write = link_.clock().now();
-        link_.send(lines[k]);
-        if (k + 2 < lines.size()) wait_turn();
-    }
     // The two turns before the length frame are watched: an answer begins
     // only after its command is complete, so anything that comes before the
     // last line (the late tail of an earlier answer, a report still on its
     // way through the converter) is a stray, and the last line waits until
-    // the input has been quiet for two frame times.
-    const auto until = scheduled ? std::max(due + 2 * gap, last_write + gap * 3 / 4) : link_.clock().now() + 2 * gap;
-    link_.await_quiet(until, Pace::Quiet_Time);
+    // the input has been quiet for two frame times. On the pace's schedule
+    // the watch begins with the turn before the last data frame, so that a
+    // quiet line lets the length frame keep the schedule too.
+    std::optional<LinkClock::time_point> last_input;
+    LinkClock::time_point watched_from{};
+    const bool watch_two_turns = scheduled && lines.size() >= 3;
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        last_write = link_.clock().now();
+        link_.send(lines[k]);
+        if (k + 2 >= lines.size()) break;
+        if (watch_two_turns && k + 3 == lines.size()) {
+            watched_from = link_.clock().now();
+            next_due();
+            last_input = link_.watch(due);
+        } else {
+            wait_turn();
+        }
+    }
+    LinkClock::time_point until;
+    if (!scheduled)
+        until = link_.clock().now() + 2 * gap;
+    else if (watch_two_turns)
+        until = std::max({due + gap, last_write + gap * 3 / 4, watched_from + 2 * gap});
+    else
+        until = std::max(due + 2 * gap, last_write + gap * 3 / 4);
+    link_.await_quiet(until, Pace::Quiet_Time, last_input);
     link_.send(lines.back());
     sent_at_ = link_.clock().now();
     sent_ = true;

@@ -155,8 +155,11 @@ TEST_F(AnswerAfterItsCommand, ReportsBeforeTheLastLineAreStraysWhenEverTheyCome)
         microseconds last_line;  // when the length frame goes out
     };
     const microseconds T = Pace::Frame_Time;
-    for (const Case& c : {Case{"DuringTheFirstGap", 50us, 3 * T}, Case{"JustBeforeTheLastLine", 3 * T - 1us, 3 * T - 1us + Pace::Quiet_Time},
-                          Case{"InTheLastTurn", 2 * T + 10us, 2 * T + 10us + Pace::Quiet_Time}}) {
+    // Without input the length frame keeps the schedule (2 T); a stray in
+    // either watched turn holds it until the quiet time after the stray.
+    for (const Case& c : {Case{"DuringTheFirstGap", 50us, 50us + Pace::Quiet_Time},
+                          Case{"JustBeforeTheLastLine", 2 * T - 1us, 2 * T - 1us + Pace::Quiet_Time},
+                          Case{"InTheLastTurn", T + 10us, T + 10us + Pace::Quiet_Time}}) {
         SCOPED_TRACE(c.name);
         ManualClock clock;
         AnsweringDevice device;
@@ -202,9 +205,9 @@ TEST_F(AnswerAfterItsCommand, ANextCommandKeepsTheGapAfterTheLastLineOfTheOneBef
     pace_.found_with(microseconds(10000));
     device_.delay = 1ms;
     ASSERT_TRUE(read16());
-    EXPECT_EQ(sent_, 30ms);
+    EXPECT_EQ(sent_, 20ms);
     ASSERT_TRUE(read16());
-    EXPECT_EQ(sent_, 30ms + 10ms + 30ms);
+    EXPECT_EQ(sent_, 20ms + 10ms + 20ms);
 }
 
 TEST_F(AnswerAfterItsCommand, InputThatNeverPausesCannotHoldTheLastLine)
@@ -213,7 +216,7 @@ TEST_F(AnswerAfterItsCommand, InputThatNeverPausesCannotHoldTheLastLine)
     device_.answer.clear();
     boot_.Write_Read_Command(0, 0x78000, kCmdReadMemory, 16);
     // Two turns, the quiet time and silence_quiet_polls polls at most.
-    EXPECT_LE(clock_.elapsed(), 3 * Pace::Frame_Time + Pace::Quiet_Time + timing_.silence_quiet_polls * timing_.poll_pause + 1us);
+    EXPECT_LE(clock_.elapsed(), 2 * Pace::Frame_Time + Pace::Quiet_Time + timing_.silence_quiet_polls * timing_.poll_pause + 1us);
     EXPECT_NE(port_.written().find("SEND_PACKET=220559FE"), std::string::npos);
 }
 
