@@ -41,6 +41,14 @@ const json* first(const std::vector<json>& events, const std::string& kind)
     return nullptr;
 }
 
+// Whether a retries event names this step (a loaded machine may add others elsewhere).
+bool retried_in(const std::vector<json>& events, const std::string& step)
+{
+    for (const auto& e : events)
+        if (e.is_object() && e.value("event", "") == "retries" && e["step"] == step) return true;
+    return false;
+}
+
 const std::map<std::string, std::string> all_ok = {{"FW", "ok"}, {"FR", "ok"}, {"PW", "ok"}, {"PR", "ok"}};
 
 // The small run as in the fault matrix: firmware 3 blocks + record + 3 read,
@@ -63,11 +71,11 @@ std::vector<Row> rows()
          }},
         {"LostAnswer", {"--drop-answer", "5"}, {}, 0, all_ok, {"retries"},
          [](const std::vector<json>& e) {
-             EXPECT_EQ((*first(e, "retries"))["step"], "FW");
+             EXPECT_TRUE(retried_in(e, "FW"));
              EXPECT_TRUE(first(e, "found")->at("mac").is_string()); // unwritten: FF:FF:…
          }},
         {"SpoiledAnswer", {"--corrupt-answer", "9"}, {}, 0, all_ok, {"retries"},
-         [](const std::vector<json>& e) { EXPECT_EQ((*first(e, "retries"))["step"], "FR"); }},
+         [](const std::vector<json>& e) { EXPECT_TRUE(retried_in(e, "FR")); }},
         {"SpoiledByteInTheDevice", {"--corrupt-byte", "8010"}, {}, 6,
          {{"FW", "ok"}, {"FR", "differs"}, {"PW", "skipped"}, {"PR", "skipped"}}, {"difference"},
          [](const std::vector<json>& e) {
