@@ -6,17 +6,45 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
 #include <poll.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace devsim {
 
 namespace {
+
+// The wire model hands each answer over at its time to the microsecond; a
+// converter or adapter is never late because the host is busy, so devsim
+// asks the kernel to wake it on time: no timer slack (Linux lets a timeout
+// run up to 50 us late by default) and a short scheduler slice (since Linux
+// 6.12 a waking thread with one need not wait out another program's slice).
+// Neither gives devsim a larger share of the processor; what is left of its
+// lateness is counted as answers_late_us.
+void wake_on_time()
+{
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    struct {
+        std::uint32_t size, policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime, deadline, period;
+    } attr{};
+    if (::syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0 || attr.policy != SCHED_OTHER) return;
+    attr.size = sizeof attr;
+    attr.flags = 0;
+    attr.runtime = 100000; // ns, the shortest slice the kernel grants
+    ::syscall(SYS_sched_setattr, 0, &attr, 0);
+}
 
 // The self-pipe turns signals into bytes the loop polls for.
 int g_signal_pipe[2] = {-1, -1};
@@ -98,6 +126,7 @@ private:
 
 int Loop::run()
 {
+    wake_on_time();
     std::string error;
     if (!install_signals(error) || !(error = pty_.open(options_.link)).empty()) {
         std::cerr << "devsim: " << error << '\n';
