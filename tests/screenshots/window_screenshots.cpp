@@ -57,8 +57,13 @@ bool shoot(QWidget* window, const QString& file, const std::function<void()>& pr
     window->show();
     window->raise();
     window->activateWindow();
-    if (prepare) prepare();
     settle(400); // the window manager frames and places it
+    // After the window manager has focused the window: a list opened before
+    // that would be closed again by the focus change.
+    if (prepare) {
+        prepare();
+        settle(200);
+    }
     const QRect frame = window->frameGeometry();
     const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     window->hide();
