@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <linux/can.h>
 #include <sys/socket.h>
@@ -178,7 +179,7 @@ public:
         can_frame cf{};
         cf.can_id = id;
         cf.can_dlc = static_cast<std::uint8_t>(bytes.size());
-        std::memcpy(cf.data, bytes.data(), bytes.size());
+        std::copy(bytes.begin(), bytes.end(), cf.data);
         ASSERT_EQ(::send(fd_[1], &cf, sizeof cf, 0), static_cast<ssize_t>(sizeof cf));
     }
     void hang_up()
