@@ -1,13 +1,12 @@
 #include "configurator/datamap/ui/report_files.h"
 
 #include "common/atomic_file.h"
+#include "common/sha256.h"
 #include "configurator/datamap/project_map.h"
 #include "configurator/editors/frame_list.h"
 #include "configurator/generators/gsd_generator.h"
 #include "configurator/shell/version_text.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -17,13 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string sha256_hex(const std::string& bytes)
-{
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                                       QCryptographicHash::Sha256);
-    return digest.toHex().toStdString();
-}
 
 // At most `limit` bytes of a file, and whether it was read.
 std::optional<std::string> read_head(const fs::path& file, std::size_t limit)

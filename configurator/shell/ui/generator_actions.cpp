@@ -1,5 +1,6 @@
 #include "configurator/shell/ui/generator_actions.h"
 
+#include "common/sha256.h"
 #include "configurator/generators/bank_compiler.h"
 #include "configurator/generators/gsd_generator.h"
 #include "configurator/shell/app_state.h"
@@ -9,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include <QCryptographicHash>
 #include <filesystem>
 
 namespace {
@@ -52,10 +52,9 @@ void Compile_Only(QWidget* parent, AppState& state, Dialogs& dialogs)
 {
     const std::optional<std::string> bytes = compile_and_save(parent, state, dialogs);
     if (!bytes) return;
-    const QByteArray sum = QCryptographicHash::hash(QByteArray::fromStdString(*bytes), QCryptographicHash::Sha256);
     dialogs.information(parent, text_with(state, Txt::CompileWritten, qs(bank_path(state.Proj_Path).string())) +
                                     QLatin1Char('\n') +
-                                    text_with(state, Txt::CompileChecksum, QString::fromLatin1(sum.toHex())));
+                                    text_with(state, Txt::CompileChecksum, QString::fromStdString(sha256_hex(*bytes))));
 }
 
 void Create_GSD(QWidget* parent, AppState& state, Dialogs& dialogs)
